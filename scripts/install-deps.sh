@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian 12 packages the build and the tests need. Runs apt only
+# when something is missing, so repeated builds stay fast and work offline.
+set -eu
+packages="build-essential cmake ninja-build ccache pkg-config git
+          libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "installing:$missing"
+  if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=""; fi
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+fi

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Installs what is missing, builds and runs every test: the release build with
+# all suites, then the core suites again under AddressSanitizer and UBSan.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${KORVANE_JOBS:-$(nproc)}
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" release
+ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs"
+"$root/scripts/build.sh" sanitize
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs" -L core
