@@ -1,6 +1,6 @@
 # The core library: every layer below the programs. It links no Qt, so a core
 # file that includes a Qt header fails to build.
-add_library(korvane_core STATIC ${PROJECT_SOURCE_DIR}/src/foundation/version.h)
+add_library(korvane_core STATIC)
 set_target_properties(korvane_core PROPERTIES LINKER_LANGUAGE CXX)
 target_include_directories(korvane_core PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/sdk)
 target_compile_definitions(korvane_core PUBLIC KORVANE_BUILD=${KORVANE_BUILD}
