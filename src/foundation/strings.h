@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -54,8 +55,6 @@ class StringW : public TString<char16_t> {
   // UTF-8 conversions through the codec of utf8.h.
   static StringW FromUtf8(std::string_view utf8);
   std::string ToUtf8() const;
-  // Narrow text through the Windows-1252 ("ANSI") code page.
-  static StringW FromAnsi(std::string_view text);
 };
 
 class StringA : public TString<char> {
