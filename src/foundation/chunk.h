@@ -49,9 +49,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/types.h"
@@ -67,7 +67,12 @@ class TChunkBunker {
       : data_(static_cast<T*>(::operator new(sizeof(T) * static_cast<std::size_t>(size), std::align_val_t{alignof(T)}))),
         baseIndex_(baseIndex),
         size_(size) {}
-  ~TChunkBunker() { ::operator delete(data_, std::align_val_t{alignof(T)}); }
+  ~TChunkBunker() {
+    if (data_ != nullptr) ::operator delete(data_, std::align_val_t{alignof(T)});
+  }
+  TChunkBunker(TChunkBunker&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), baseIndex_(other.baseIndex_), size_(other.size_) {}
+  TChunkBunker& operator=(TChunkBunker&&) = delete;
   TChunkBunker(const TChunkBunker&) = delete;
   TChunkBunker& operator=(const TChunkBunker&) = delete;
 
@@ -87,7 +92,7 @@ class TChunk {
 
  public:
   explicit TChunk(int chunkSize)
-      : firstSize_(std::max(chunkSize, 0)), nextSize_(std::max(chunkSize, 1)) {}
+      : firstSize_(std::max(chunkSize, 0)), nextSize_(std::max(chunkSize, 1)), nextShift_(ShiftOf(nextSize_)) {}
   virtual ~TChunk() = default;
   TChunk(const TChunk&) = delete;
   TChunk& operator=(const TChunk&) = delete;
@@ -97,10 +102,15 @@ class TChunk {
   int FirstSize() const { return firstSize_; }
   int NextSize() const { return nextSize_; }
   int ChunkCount() const { return static_cast<int>(chunks_.size()); }
-  const TChunkBunker<T>& Chunk(int k) const { return *chunks_[static_cast<std::size_t>(k)]; }
+  const TChunkBunker<T>& Chunk(int k) const { return chunks_[static_cast<std::size_t>(k)]; }
 
-  // The chunk that holds index i (0 <= i).
-  int ChunkOf(int i) const { return i < firstSize_ ? 0 : (i - firstSize_) / nextSize_ + 1; }
+  // The chunk that holds index i (0 <= i). Most chunk sizes are powers of
+  // two; for them the division is a shift.
+  int ChunkOf(int i) const {
+    if (i < firstSize_) return 0;
+    const int rest = i - firstSize_;
+    return (nextShift_ >= 0 ? rest >> nextShift_ : rest / nextSize_) + 1;
+  }
 
   // Makes index i addressable; count does not change.
   void Reserve(int i) {
@@ -108,14 +118,13 @@ class TChunk {
       if (firstSize_ == 0) firstSize_ = nextSize_;
       const int size = capacity_ == 0 ? firstSize_ : nextSize_;
       if (size > INT_MAX - capacity_) throw std::bad_alloc();
-      chunks_.reserve(chunks_.size() + 1);
-      chunks_.push_back(std::make_unique<TChunkBunker<T>>(capacity_, size));
+      chunks_.emplace_back(capacity_, size);
       capacity_ += size;
     }
   }
 
   T& At(int i) {
-    const TChunkBunker<T>& chunk = *chunks_[static_cast<std::size_t>(ChunkOf(i))];
+    const TChunkBunker<T>& chunk = chunks_[static_cast<std::size_t>(ChunkOf(i))];
     return chunk.Data()[i - chunk.BaseIndex()];
   }
   const T& At(int i) const { return const_cast<TChunk*>(this)->At(i); }
@@ -197,20 +206,30 @@ class TChunk {
   };
   // The slot after index end - 1 and how many slots lie below it in its chunk.
   Run RunBelow(int end) {
-    const TChunkBunker<T>& chunk = *chunks_[static_cast<std::size_t>(ChunkOf(end - 1))];
+    const TChunkBunker<T>& chunk = chunks_[static_cast<std::size_t>(ChunkOf(end - 1))];
     const int room = end - chunk.BaseIndex();
     return {chunk.Data() + room, room};
   }
   // The slot of index begin and how many slots from it to its chunk's end.
   Run RunFrom(int begin) {
-    const TChunkBunker<T>& chunk = *chunks_[static_cast<std::size_t>(ChunkOf(begin))];
+    const TChunkBunker<T>& chunk = chunks_[static_cast<std::size_t>(ChunkOf(begin))];
     const int offset = begin - chunk.BaseIndex();
     return {chunk.Data() + offset, chunk.Size() - offset};
   }
 
-  std::vector<std::unique_ptr<TChunkBunker<T>>> chunks_;
+  static int ShiftOf(int size) {
+    for (int shift = 0; shift < 31; ++shift) {
+      if ((1 << shift) == size) return shift;
+    }
+    return -1;
+  }
+
+  // The chunks by value: the table of chunks is small and stays in cache, so
+  // reaching a record costs one dependent load.
+  std::vector<TChunkBunker<T>> chunks_;
   int firstSize_;
   int nextSize_;
+  int nextShift_;
   int capacity_ = 0;
   int count_ = 0;
 };

@@ -33,7 +33,8 @@ std::size_t BMemoryCluster::Fit(const Block& b, std::size_t n, std::size_t align
 
 BMemoryCluster::Block& BMemoryCluster::AppendBlock(std::size_t n) {
   const std::size_t size = std::max(blockSize_, n);
-  blocks_.reserve(blocks_.size() + 1);
+  // Room in the table first, so that a block is never allocated and then lost.
+  if (blocks_.size() == blocks_.capacity()) blocks_.reserve(std::max<std::size_t>(8, 2 * blocks_.size()));
   auto* data = static_cast<unsigned char*>(::operator new(size == 0 ? 1 : size, kBlockAlignment));
   blocks_.push_back({data, size, size});
   return blocks_.back();
