@@ -1,0 +1,72 @@
+// DocumentServices: what the layers above the document plug into it.
+//
+// A document is created with one DocumentServices value; each factory makes
+// the document's own object of a later layer (its parse runner, its decoder
+// prototype, its region table, its references, its string scan, its find
+// results). An empty factory means the program has no such layer: the
+// document then works without it (no decoder, no scans) and never pretends
+// that one ran. The objects are owned by the document and destroyed before
+// the rest of it, so a running activity ends while the document still stands.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "decode/decode_engine.h"
+#include "document/document_parser.h"
+#include "foundation/types.h"
+
+namespace kv {
+
+class FileDocument;
+class KSegment;
+
+// The region table (listing layer) as the document sees it.
+class DocumentRegions {
+ public:
+  virtual ~DocumentRegions() = default;
+  // A segment was added: its start becomes a code or data position and its
+  // end a boundary.
+  virtual void OnSegmentAdded(const KSegment& segment) = 0;
+  // True when a listing line starts at address (collapse checks).
+  virtual bool IsLineStart(Address address) = 0;
+};
+
+// The reference pairs and their scan (scans layer).
+class DocumentReferences {
+ public:
+  virtual ~DocumentReferences() = default;
+  virtual void StartScan() = 0;
+  // Removes the pairs whose source lies in [start, end); returns how many and
+  // refreshes the references pane when that is not 0.
+  virtual std::int32_t RemoveRange(Address start, Address end) = 0;
+};
+
+// The string scan (scans layer).
+class DocumentStringScan {
+ public:
+  virtual ~DocumentStringScan() = default;
+  virtual void StartScan() = 0;
+};
+
+// The result lists of the two find slots (scans layer).
+class DocumentFindResults {
+ public:
+  virtual ~DocumentFindResults() = default;
+  // Removes the results of slot (0 or 1) in [start, end); returns how many
+  // and refreshes the slot's pane when that is not 0.
+  virtual std::int32_t RemoveRange(std::int32_t slot, Address start, Address end) = 0;
+};
+
+struct DocumentServices {
+  std::function<std::unique_ptr<ParseRunner>(FileDocument&)> makeParseRunner;
+  // A decoder prototype of codeSize (16, 32 or 64) bits for the document.
+  std::function<std::unique_ptr<BDecodeEngine>(FileDocument&, std::int32_t codeSize)> makeDecoder;
+  std::function<std::unique_ptr<DocumentRegions>(FileDocument&)> makeRegions;
+  std::function<std::unique_ptr<DocumentReferences>(FileDocument&)> makeReferences;
+  std::function<std::unique_ptr<DocumentStringScan>(FileDocument&)> makeStringScan;
+  std::function<std::unique_ptr<DocumentFindResults>(FileDocument&)> makeFindResults;
+};
+
+}  // namespace kv

@@ -1,0 +1,106 @@
+// BName and GlobalName: the names of a document.
+//
+// Each name is one pooled text and two NAME_DATA entries that point to it:
+// one in the index by address (among equal addresses the newest first) and
+// one in the index by text (ordinal UTF-16 order). The 16-bit word before a
+// pooled text is the name's kind character: blank for names the user gave, F
+// for functions found by the reference scan. Texts are never freed before the
+// store is, so a text pointer read from the store stays readable; the common
+// case (names arriving in ascending order) appends to both indexes.
+//
+// Name rules: a non-empty text of letters, digits and # $ % ( ) - . ? [ ] _ ~
+// @ and 0x7F whose first character is not a digit.
+//
+// Text match: two texts match when they are equal or when one is the other
+// followed by a full stop and more characters (foo and foo.bar). FindByText
+// finds a matching entry in either direction, so no two stored names ever
+// match each other (searching only the entry at the lower bound, as the
+// original design did, misses a stored foo for foo.bar and a stored foo.bar
+// when foo-x sorts between them).
+//
+// Every operation takes the name lock; callers that also hold the markup lock
+// take it first.
+#pragma once
+
+#include <cstdint>
+
+#include "document/string_list.h"
+#include "foundation/chunk.h"
+#include "foundation/memory_cluster.h"
+#include "foundation/strings.h"
+#include "foundation/types.h"
+#include "platform/lock.h"
+
+namespace kv {
+
+struct NAME_DATA {
+  Address address;
+  const char16_t* text;
+};
+
+inline constexpr char16_t kNameKindUser = u' ';
+inline constexpr char16_t kNameKindFunction = u'F';
+
+class BName {
+ public:
+  explicit BName(std::int32_t expectedCount);
+  virtual ~BName() = default;
+  BName(const BName&) = delete;
+  BName& operator=(const BName&) = delete;
+
+  // The text that prefixes an address to propose a new name.
+  virtual const char16_t* DefaultPrefix() const = 0;
+
+  static bool IsValidName(const char16_t* text);
+  // The kind character of a text taken from this store.
+  static char16_t KindOf(const char16_t* storedText);
+
+  bool AddName(Address address, const char16_t* text, char16_t kind = kNameKindUser);
+  bool NameExists(const char16_t* text) const;
+  // Index of a matching entry in the by-text index, or ~insertionPoint.
+  std::int32_t FindByText(const char16_t* text) const;
+  Address AddressOfName(const char16_t* text) const;
+  std::int32_t NameCountAt(Address address) const;
+  // Name n (0 the newest) of address, or the empty text.
+  StringW NameAt(Address address, std::int32_t n) const;
+  // The same as a pointer into the pool (readable for the store's life), or null.
+  const char16_t* NameTextAt(Address address, std::int32_t n) const;
+  bool RenameName(const char16_t* oldText, const char16_t* newText);
+  bool DeleteName(const char16_t* text);
+
+  std::int32_t Count() const;
+  NAME_DATA ByAddressAt(std::int32_t i) const;
+  NAME_DATA ByTextAt(std::int32_t i) const;
+
+  // The name dialog's history ("MRUGlobalName", capacity HistorySize).
+  BStringList& RecentNames() { return recent_; }
+  void SetRecentNames(const char16_t* key, std::int32_t capacity);
+
+  ReentrantLock& Lock() const { return lock_; }
+
+ private:
+  using ByAddress = TChunkSortKey<NAME_DATA, Address>;
+  using ByText = TChunkSortKey<NAME_DATA, const char16_t*, TChunkField<&NAME_DATA::text>>;
+
+  // First by-text index whose entry is not below the key (a prefix of text
+  // of length units, followed by `suffix` when not 0).
+  std::int32_t TextLowerBound(const char16_t* text, std::size_t length, char16_t suffix) const;
+  // By-address index of the entry of address that points to text, or -1.
+  std::int32_t AddressEntryOf(Address address, const char16_t* storedText) const;
+  const char16_t* StoreText(const char16_t* text, char16_t kind);
+
+  mutable ReentrantLock lock_;
+  TStringMemory<char16_t> pool_;
+  ByAddress byAddress_;
+  ByText byText_;
+  BStringList recent_;
+};
+
+class GlobalName final : public BName {
+ public:
+  static constexpr std::int32_t kDocumentCapacity = 10240;
+  explicit GlobalName(std::int32_t expectedCount = kDocumentCapacity) : BName(expectedCount) {}
+  const char16_t* DefaultPrefix() const override { return u"addr_"; }
+};
+
+}  // namespace kv

@@ -1,0 +1,46 @@
+// BStringList: a history list of texts, most recent first, no duplicates.
+//
+// Used for the recent names of the name dialog (key "MRUGlobalName"), the
+// go-to entries and the recent files. Add puts a text in front (an equal entry
+// moves to the front) and cuts the list at its capacity; a capacity of 0 keeps
+// nothing. The key names the list where its owner stores it.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "foundation/strings.h"
+
+namespace kv {
+
+class BStringList {
+ public:
+  BStringList() = default;
+  BStringList(StringW key, std::int32_t capacity) : key_(std::move(key)), capacity_(capacity) {}
+  virtual ~BStringList() = default;
+
+  void SetKey(StringW key) { key_ = std::move(key); }
+  const StringW& Key() const { return key_; }
+  // Negative capacities count as 0; the list is cut at once.
+  void SetCapacity(std::int32_t capacity);
+  std::int32_t Capacity() const { return capacity_; }
+
+  // Puts text first; returns its index (0), or -1 when the capacity is 0 or
+  // the text is empty.
+  virtual std::int32_t Add(const StringW& text);
+  virtual void RemoveAt(std::int32_t index);
+  // Index of an entry equal to text, or -1.
+  std::int32_t IndexOf(const StringW& text) const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  // Entry i; an empty text outside the list.
+  StringW At(std::int32_t index) const;
+  void Clear() { items_.clear(); }
+
+ private:
+  StringW key_;
+  std::int32_t capacity_ = 0;
+  std::vector<StringW> items_;
+};
+
+}  // namespace kv
