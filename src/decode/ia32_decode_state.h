@@ -1,0 +1,46 @@
+// The state one decode shares between its steps, and the operand step.
+//
+// The record is the output; the state adds the buffer, the position of the
+// next byte and the REX bits. Every byte is read through Byte(), which
+// checks (in builds with assertions) that no read passes the 25-byte limit.
+// Internal to the decoder: only ia32_decode.cpp and ia32_operands.cpp use it.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+
+#include "decode/decode_data.h"
+
+namespace kv::ia32 {
+
+struct DecodeState {
+  DECODE_DATA& record;
+  const std::uint8_t* bytes;
+  int position = 0;  // next byte to look at
+
+  std::uint8_t Byte(int at) const {
+    assert(at >= 0 && at < kDecodeReadLimit);
+    return bytes[at];
+  }
+  // Little-endian value of width bytes (1, 2, 4 or 8) at at.
+  std::uint64_t Read(int at, int width) const {
+    std::uint64_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = (value << 8) | Byte(at + i);
+    return value;
+  }
+  bool Is64() const { return record.mode == 8; }
+  int RexR() const { return (record.rex >> 2) & 1; }
+  int RexX() const { return (record.rex >> 1) & 1; }
+  int RexB() const { return record.rex & 1; }
+  int RexW() const { return (record.rex >> 3) & 1; }
+};
+
+// Size unit of an operand from its size code (1, 2, 4, 6, 8, 10, or the
+// units 11 and 12 for 16 and 32 bytes; 0 for no size).
+std::uint8_t SizeFromCode(std::uint8_t size_code, int operand_size, int mode);
+
+// Decodes operand index of the accepted entry at offset at (the length so
+// far) and returns how many bytes it consumes.
+int DecodeOperand(DecodeState& state, int index, int at);
+
+}  // namespace kv::ia32
