@@ -51,8 +51,11 @@ struct ParseOutcome {
 class ParseRunner {
  public:
   virtual ~ParseRunner() = default;
-  // Starts parser over the document's record; false when a run is still
-  // going. The destructor waits for a running parser.
+  // Starts parser over the document's record; false when it cannot. The
+  // document calls it again for the second parser from the completion of the
+  // first run, whose thread may still be finishing after it posted: the
+  // runner waits for that thread before it starts the next. The destructor
+  // waits for a running parser.
   virtual bool RunParser(DocumentParser& parser, std::int32_t index) = 0;
   virtual bool Running() const = 0;
   // The outcome of the last run that has ended.

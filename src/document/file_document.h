@@ -245,7 +245,7 @@ class FileDocument final : public DecodeHost {
   std::unique_ptr<ParseRunner> runner_;
   std::atomic<std::uint32_t> id_{0};
   Options options_;
-  DocumentWindow* window_;
+  std::atomic<DocumentWindow*> window_;
   DocumentLog log_;
   std::unique_ptr<BFileIO> file_;
   DocumentParser* parsers_[2] = {nullptr, nullptr};

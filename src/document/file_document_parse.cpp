@@ -27,7 +27,7 @@ bool FileDocument::Start(OpenRequest& request) {
 
   const bool bigEndian = (record_->Flags() & kFileFlagBigEndian) != 0;
   options_.File.DataOrder.SetIndex(bigEndian ? 1 : 0);
-  if (window_ != nullptr) window_->ResetPanes();
+  if (DocumentWindow* window = window_) window->ResetPanes();
 
   if (file_ == nullptr) file_ = std::make_unique<BFileIO>();
   file_->SetFileName(record_->FileName());
@@ -60,7 +60,7 @@ bool FileDocument::Start(OpenRequest& request) {
   main->OnFileOpen(*record_);
   record_->SetDocumentId(Id());
 
-  if (window_ != nullptr) window_->RepaintTabs();
+  if (DocumentWindow* window = window_) window->RepaintTabs();
   ready_.store(false);
   Notify(kMsgParseRun, 1, PointerParam(this));
   RunParser(*main, 0);
@@ -106,8 +106,8 @@ void FileDocument::CompleteParserRun(std::int32_t index) {
       Log(u"%s is BUSY.", next->Title().c_str());
       ready_.store(false);
     } else {
-      if (window_ != nullptr) {
-        window_->SetParsingStage(StringW::Printf(u"'%s' is parsing... (stage: %s)", FileName().c_str(),
+      if (DocumentWindow* window = window_) {
+        window->SetParsingStage(StringW::Printf(u"'%s' is parsing... (stage: %s)", FileName().c_str(),
                                                  RoleText(nextIndex)));
       }
       next->OnFileOpen(*record_);
@@ -121,9 +121,9 @@ void FileDocument::CompleteParserRun(std::int32_t index) {
 void FileDocument::FinishParse() {
   ProcessAbortFlag().ClearAbort();
   if (IsClosing()) return;
-  if (window_ != nullptr) {
-    if (SegmentCount() > 0) window_->ShowListing();
-    window_->CloseParsingPopup();
+  if (DocumentWindow* window = window_) {
+    if (SegmentCount() > 0) window->ShowListing();
+    window->CloseParsingPopup();
   }
   if (!IsReady()) {
     Log(u"The file is not ready");
@@ -140,14 +140,14 @@ void FileDocument::FinishParse() {
     }
   }
   log_.ShowLastLine();
-  if (window_ != nullptr) window_->Repaint();
+  if (DocumentWindow* window = window_) window->Repaint();
 }
 
 bool FileDocument::Close() {
   finds_[0].abort = true;
   finds_[1].abort = true;
   closing_.store(true, std::memory_order_release);
-  if (window_ != nullptr) window_->HideDocument();
+  if (DocumentWindow* window = window_) window->HideDocument();
   if (record_ != nullptr) {
     for (DocumentParser* parser : parsers_) {
       if (parser != nullptr) parser->OnFileClose(*record_);
@@ -178,7 +178,7 @@ std::unique_ptr<FileDocument> FileDocument::OpenDocument(DocumentWindow* window,
 
 std::unique_ptr<FileDocument> FileDocument::Reopen(std::unique_ptr<FileDocument>& old, OpenRequest& request) {
   if (old == nullptr) return nullptr;
-  DocumentWindow* window = old->window_;
+  DocumentWindow* window = old->window_.load();
   DocumentList* list = old->list_;
   if (!old->Close()) return nullptr;
   std::unique_ptr<FileDocument> document = Create(window, old->services_);
