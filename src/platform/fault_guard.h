@@ -28,8 +28,16 @@
 // and the guard without running destructors and without leaving locks, so a
 // guarded callable keeps owning objects and held locks out of the frames that
 // may fault (plug-in code written in C, raw memory copies). C++ exceptions
-// pass through a guard unchanged. Guarded code costs two register saves and a
-// thread-local store per call (no system call).
+// pass through a guard unchanged. Guarded code costs a register save and two
+// thread-local stores per call (no system call; a few nanoseconds).
+//
+// With AddressSanitizer: the sanitizer installs SIGSEGV/SIGBUS/SIGFPE handlers
+// at start-up; ours replace them (the sanitizer allows that by default,
+// allow_user_segv_handler=1), so guards and the crash report behave the same
+// in sanitizer builds, and a fault outside any guard without a crash report
+// goes to the sanitizer's handler, which prints its own report. Code that
+// faults on purpose (tests) must be compiled without sanitizer checks, or the
+// sanitizer reports the bad access before the processor faults.
 #pragma once
 
 #include <signal.h>

@@ -33,3 +33,10 @@ KV_NO_SANITIZE int RecurseForever(int depth) {
 }
 
 }  // namespace kv::test
+
+// The tests replace the sanitizer's fault handlers with ours; ASan allows that
+// by default, and this keeps it so even where the default differs (the
+// ASAN_OPTIONS environment variable still overrides it).
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+  return "allow_user_segv_handler=1";
+}
