@@ -62,6 +62,29 @@ class FakeDocument : public DecodeHost {
   mutable int name_requests_ = 0;
 };
 
+// The bytes of a text like "8B 45 08", followed by zeros up to 32 bytes so
+// that a decode may read its 25 bytes.
+inline std::vector<std::uint8_t> HexBytes(const char* text) {
+  std::vector<std::uint8_t> bytes;
+  for (const char* p = text; *p != 0;) {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+    p += p[1] != 0 ? 2 : 1;
+  }
+  bytes.resize(bytes.size() < 32 ? 32 : bytes.size() + 25, 0);
+  return bytes;
+}
+
+// A wide text of ASCII characters as narrow text; other units become '?'.
+inline std::string Narrow(const char16_t* text) {
+  std::string out;
+  for (; *text != 0; ++text) out.push_back(*text < 0x80 ? static_cast<char>(*text) : '?');
+  return out;
+}
+
 // Operand builders.
 inline OPERAND_DATA Reg(int registerClass, int number, int size) {
   OPERAND_DATA op{};
