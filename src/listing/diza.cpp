@@ -1,0 +1,96 @@
+// DizaTable: records, the end-mark rule and the records of a new segment.
+#include "listing/diza.h"
+
+#include "document/file_document.h"
+#include "document/segment_list.h"
+
+namespace kv {
+
+DizaTable::DizaTable(FileDocument& document) : document_(document) {}
+
+DizaTable::~DizaTable() = default;
+
+std::unique_ptr<DocumentRegions> DizaTable::Make(FileDocument& document) {
+  return std::make_unique<DizaTable>(document);
+}
+
+DizaTable* DizaTable::Of(const FileDocument& document) {
+  return dynamic_cast<DizaTable*>(document.Regions());
+}
+
+void DizaTable::OnSegmentAdded(const KSegment& segment) {
+  if (segment.Size() <= 0) return;
+  std::uint32_t start = kDizaDumpRecord;
+  if (segment.IsCode()) {
+    const ParseRecord* record = document_.Record();
+    const std::int32_t codeSize = record != nullptr && record->CodeSize() != 0 ? record->CodeSize() : segment.CodeSize();
+    start = DizaCodeRecord(codeSize);
+  }
+  // Segments may be added in any order: the new start replaces the end mark
+  // of a segment that ends there, and the new end mark never replaces the
+  // start record of a segment that begins there.
+  const std::int32_t at = table_.Find(segment.Start());
+  if (at >= 0) table_.At(at).attributes = start;
+  else table_.Add(Diza{segment.Start(), start});
+  if (table_.Find(segment.End()) < 0) table_.Add(Diza{segment.End(), kDizaEndMark});
+}
+
+std::int32_t DizaTable::IndexOfRegion(Address address) const {
+  std::int32_t i = table_.Find(address);
+  if (i >= 0) return i;
+  return ~i - 1;
+}
+
+const Diza* DizaTable::RegionOf(Address address) const {
+  const std::int32_t i = IndexOfRegion(address);
+  return i >= 0 ? &table_.At(i) : nullptr;
+}
+
+Address DizaTable::NextRecord(Address address) const {
+  std::int32_t i = table_.Find(address);
+  i = i >= 0 ? i + 1 : ~i;
+  return i < table_.Count() ? table_.At(i).address : kNoAddress;
+}
+
+Address DizaTable::RegionEnd(Address start) const {
+  const std::int32_t i = table_.Find(start);
+  if (i >= 0 && IsDizaEnd(table_.At(i).attributes)) return start;
+  return NextRecord(start);
+}
+
+void DizaTable::Put(Address address, std::uint32_t attributes) {
+  const std::int32_t i = table_.Find(address);
+  if (i < 0) {
+    table_.Add(Diza{address, attributes});
+    return;
+  }
+  Diza& record = table_.At(i);
+  if (IsDizaEnd(record.attributes) && i != table_.Count() - 1) return;
+  record.attributes = attributes;
+}
+
+std::int32_t DizaTable::EraseRange(Address from, Address to) {
+  if (to <= from) return 0;
+  std::int32_t i = table_.Find(from);
+  if (i < 0) i = ~i;
+  std::int32_t erased = 0;
+  // End marks split the range into runs; each run goes in one step.
+  while (i < table_.Count() && table_.At(i).address < to) {
+    std::int32_t j = i;
+    while (j < table_.Count() && table_.At(j).address < to && !IsDizaEnd(table_.At(j).attributes)) ++j;
+    if (j > i) {
+      erased += table_.Erase(i, j - i);
+    } else {
+      ++i;
+    }
+  }
+  return erased;
+}
+
+bool DizaTable::EraseAt(Address address) {
+  const std::int32_t i = table_.Find(address);
+  if (i < 0 || IsDizaEnd(table_.At(i).attributes)) return false;
+  return table_.Erase(i, 1) == 1;
+}
+
+}  // namespace kv
