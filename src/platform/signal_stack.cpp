@@ -27,6 +27,8 @@ class ThreadSignalStack {
       sigaltstack(&off, nullptr);
     }
     munmap(mapping_, mapping_size_);
+    mapping_ = nullptr;
+    ready_ = false;
   }
 
   bool Ensure() {
