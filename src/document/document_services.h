@@ -41,6 +41,19 @@ class DocumentReferences {
   // Removes the pairs whose source lies in [start, end); returns how many and
   // refreshes the references pane when that is not 0.
   virtual std::int32_t RemoveRange(Address start, Address end) = 0;
+  // True while the scan works on a range that overlaps [start, end); a maker
+  // refuses to change such a range instead of waiting.
+  virtual bool IsBusy(Address start, Address end) {
+    (void)start;
+    (void)end;
+    return false;
+  }
+  // The markup of [start, end) was made anew: its references are scanned
+  // again (called only while references are enabled).
+  virtual void RescanRange(Address start, Address end) {
+    (void)start;
+    (void)end;
+  }
 };
 
 // The string scan (scans layer).
@@ -48,6 +61,14 @@ class DocumentStringScan {
  public:
   virtual ~DocumentStringScan() = default;
   virtual void StartScan() = 0;
+  // A string maker made a string: it enters the found-strings list (type 1
+  // ANSI, 2 UTF-16, 3 OEM, 4 UTF-8; length in characters) unless a string
+  // stands at address already.
+  virtual void AddString(Address address, std::int32_t length, std::int32_t type) {
+    (void)address;
+    (void)length;
+    (void)type;
+  }
 };
 
 // The result lists of the two find slots (scans layer).
