@@ -1,38 +1,35 @@
-// DizaTable: line starts and lengths, every line cut at the next record.
+// DizaTable: line starts and lengths through the line kinds, every line cut
+// at the next record.
+//
+// The line kind of the region that holds an address divides the region into
+// lines. Two guards keep every walk moving whatever a record says: a line
+// inside a region is at least one byte long, and an address that the kind's
+// line does not reach (a string region longer than its string) starts a line
+// of its own.
 #include <algorithm>
-#include <limits>
 
 #include "document/file_document.h"
 #include "listing/diza.h"
+#include "listing/diza_line.h"
 
 namespace kv {
 
 namespace {
 
-// The line length of a record's kind at lineStart before the cut (at least 1).
-std::int64_t KindLength(FileDocument& document, const Diza& region, Address lineStart) {
-  const std::uint32_t a = region.attributes;
-  switch (DizaKind(a)) {
-    case kDizaCode: {
-      const BDecodeEngine* prototype = document.Decoder();
-      if (prototype == nullptr) return 1;
-      auto engine = prototype->Clone();
-      return std::max<std::int32_t>(engine->DecodeAt(lineStart), 1);
-    }
-    case kDizaData: {
-      const std::int64_t perLine = std::max<std::uint32_t>(a & kDizaPerLine, 1);
-      return perLine << ((a & kDizaElementMask) >> kDizaElementShift);
-    }
-    case kDizaDump:
-      if ((a & kDizaBytesPerLine) != 0) return a & kDizaBytesPerLine;
-      return std::max<std::int32_t>(document.GetOptions().File.DumpLineBytes.Value(), 1);
-    case kDizaString: {
-      const std::int64_t unit = (a & kDizaStringTypeMask) == kDizaUnicode ? 2 : 1;
-      return std::max<std::int64_t>(a & kDizaStringLength, 1) * unit;
-    }
-    default:
-      return 1;
-  }
+// The line of region i, or null for an end mark (or a kind without lines).
+std::unique_ptr<BDizaBodyLine> LineOfRegion(const DizaTable& table, std::int32_t i) {
+  const Diza region = table.At(i);
+  if (IsDizaEnd(region.attributes)) return nullptr;
+  const Address next = i + 1 < table.Count() ? table.At(i + 1).address : kNoAddress;
+  return MakeDizaBodyLine(&table.Document(), region, next);
+}
+
+std::int64_t CutLength(BDizaBodyLine& line, Address lineStart) {
+  line.SetAddress(lineStart);
+  const std::int64_t length = line.LineLength();
+  if (length > 0) return length;
+  // Only past the segment's end is a line empty.
+  return line.Document()->FindSegment(lineStart) != nullptr ? 1 : 0;
 }
 
 }  // namespace
@@ -40,35 +37,28 @@ std::int64_t KindLength(FileDocument& document, const Diza& region, Address line
 Address DizaTable::LineStart(Address address) {
   const std::int32_t i = IndexOfRegion(address);
   if (i < 0) return kNoAddress;
-  const Diza region = table_.At(i);
-  if (IsDizaEnd(region.attributes)) return kNoAddress;
-  const std::uint32_t kind = DizaKind(region.attributes);
-  if (kind == kDizaCode) {
-    const BDecodeEngine* prototype = document_.Decoder();
-    if (prototype == nullptr) return address;
-    auto engine = prototype->Clone();
-    return engine->SyncToInstruction(region.address, address);
-  }
-  const std::int64_t length = KindLength(document_, region, region.address);
-  if (kind == kDizaString) {
-    // One line per string; addresses past the string's length (left by an
-    // outside change of the record) form lines of their own.
-    return address - region.address < length ? region.address : address;
-  }
-  return address - (address - region.address) % length;
+  std::unique_ptr<BDizaBodyLine> line = LineOfRegion(*this, i);
+  if (line == nullptr) return kNoAddress;
+  const Address start = line->LineStartOf(address);
+  if (start == address) return start;
+  if (start < line->RegionStart() || start > address) return address;
+  // Code lines come from the instruction boundaries, which always hold the
+  // address; the other kinds are checked against their length.
+  if (DizaKind(line->Attributes()) == kDizaCode) return start;
+  return address - start < CutLength(*line, start) ? start : address;
 }
 
 std::int64_t DizaTable::LineLength(Address lineStart) {
   const std::int32_t i = IndexOfRegion(lineStart);
   if (i < 0) return 0;
-  const Diza region = table_.At(i);
-  if (IsDizaEnd(region.attributes)) return 0;
-  const std::int64_t length = KindLength(document_, region, lineStart);
-  const Address next = i + 1 < table_.Count() ? table_.At(i + 1).address : std::numeric_limits<Address>::max();
-  return std::min(length, next - lineStart);
+  std::unique_ptr<BDizaBodyLine> line = LineOfRegion(*this, i);
+  if (line == nullptr) return 0;
+  return CutLength(*line, lineStart);
 }
 
 bool DizaTable::IsLineStart(Address address) {
+  // A record's address always starts a line, an end mark's too: a collapse
+  // may end where its segment ends.
   if (table_.Find(address) >= 0) return true;
   return LineStart(address) == address;
 }
