@@ -80,40 +80,46 @@ void FileDocument::CompleteParserRun(std::int32_t index) {
   if (IsClosing() || runner_ == nullptr) return;
   const ParseOutcome outcome = runner_->Outcome();
   const char16_t* role = RoleText(index);
-
-  LockGuard logLock(log_.Lock());
-  if (outcome.exceptionCode != 0) {
-    log_.LogErrorShown(u"Exception code %.8lX at %s", outcome.exceptionCode,
-                       StringW::Printf(u"%08llX", static_cast<unsigned long long>(outcome.exceptionAddress)).c_str());
-  }
-  if (SegmentCount() == 0) LogError(u"No segment defined.");
-  if (!outcome.result) {
-    Log(u"%s return false.", role);
-    log_.CountError();
-  }
-  const std::int32_t errors = log_.ErrorCount();
-  if (errors != 0) Log(u"%s error(s): %d", role, errors);
-  char16_t duration[HTimemeter::kTextUnits];
-  HTimemeter::DurationText(outcome.elapsedMs, duration);
-  Log(u"%s is %s in %s", role, errors != 0 ? u"failed" : u"successed", duration);
-
+  // Taken before the log lock: the markup lock never comes after it.
+  const bool noSegment = SegmentCount() == 0;
   DocumentParser* next = index == 0 ? parsers_[1] : nullptr;
-  ready_.store(!ProcessAbortFlag().IsSet() && errors == 0);
-  if (next != nullptr && IsReady()) {
-    const std::int32_t nextIndex = index + 1;
-    Log(u"%s: '%s'", RoleText(nextIndex), next->Title().c_str());
-    if (next->IsBusy()) {
-      Log(u"%s is BUSY.", next->Title().c_str());
-      ready_.store(false);
-    } else {
-      if (DocumentWindow* window = window_) {
-        window->SetParsingStage(StringW::Printf(u"'%s' is parsing... (stage: %s)", FileName().c_str(),
-                                                 RoleText(nextIndex)));
-      }
-      next->OnFileOpen(*record_);
-      RunParser(*next, nextIndex);
-      return;
+  bool startNext = false;
+  {
+    LockGuard logLock(log_.Lock());
+    if (outcome.exceptionCode != 0) {
+      log_.LogErrorShown(u"Exception code %.8lX at %s", outcome.exceptionCode,
+                         StringW::Printf(u"%08llX", static_cast<unsigned long long>(outcome.exceptionAddress)).c_str());
     }
+    if (noSegment) LogError(u"No segment defined.");
+    if (!outcome.result) {
+      Log(u"%s return false.", role);
+      log_.CountError();
+    }
+    const std::int32_t errors = log_.ErrorCount();
+    if (errors != 0) Log(u"%s error(s): %d", role, errors);
+    char16_t duration[HTimemeter::kTextUnits];
+    HTimemeter::DurationText(outcome.elapsedMs, duration);
+    Log(u"%s is %s in %s", role, errors != 0 ? u"failed" : u"successed", duration);
+
+    ready_.store(!ProcessAbortFlag().IsSet() && errors == 0);
+    if (next != nullptr && IsReady()) {
+      Log(u"%s: '%s'", RoleText(index + 1), next->Title().c_str());
+      if (next->IsBusy()) {
+        Log(u"%s is BUSY.", next->Title().c_str());
+        ready_.store(false);
+      } else {
+        startNext = true;
+      }
+    }
+  }
+  if (startNext) {
+    if (DocumentWindow* window = window_) {
+      window->SetParsingStage(
+          StringW::Printf(u"'%s' is parsing... (stage: %s)", FileName().c_str(), RoleText(index + 1)));
+    }
+    next->OnFileOpen(*record_);
+    RunParser(*next, index + 1);
+    return;
   }
   Notify(kMsgParseRun, 0, PointerParam(this));
 }

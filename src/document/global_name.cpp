@@ -38,12 +38,16 @@ int CompareToKey(const char16_t* entry, const char16_t* text, std::size_t length
   return entry[keyLength] == 0 ? 0 : 1;
 }
 
-// True when entry is text[0, length) followed by a full stop and more.
-bool ExtendsWithFullStop(const char16_t* entry, const char16_t* text, std::size_t length) {
+bool StartsWith(const char16_t* entry, const char16_t* text, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     if (entry[i] != text[i]) return false;
   }
-  return entry[length] == u'.' && entry[length + 1] != 0;
+  return true;
+}
+
+// True when entry is text[0, length) followed by a full stop and more.
+bool ExtendsWithFullStop(const char16_t* entry, const char16_t* text, std::size_t length) {
+  return StartsWith(entry, text, length) && entry[length] == u'.' && entry[length + 1] != 0;
 }
 
 }  // namespace
@@ -98,7 +102,9 @@ std::int32_t BName::FindByText(const char16_t* text) const {
 
   // A stored name that is text, a full stop and more: the first entries not
   // below text + "." (the entry equal to text + "." itself does not match).
-  std::int32_t longer = TextLowerBound(text, length, u'.');
+  // Names that begin with text follow each other from the lower bound on, so
+  // when the entry there does not begin with text there is none.
+  std::int32_t longer = at < count && StartsWith(byText_.At(at).text, text, length) ? TextLowerBound(text, length, u'.') : count;
   if (longer < count && CompareToKey(byText_.At(longer).text, text, length, u'.') == 0) ++longer;
   if (longer < count && ExtendsWithFullStop(byText_.At(longer).text, text, length)) return longer;
   // A stored name that text extends with a full stop and more.
