@@ -14,18 +14,23 @@ std::unique_ptr<DocumentRegions> DizaTable::Make(FileDocument& document) {
   return std::make_unique<DizaTable>(document);
 }
 
+std::uint32_t DizaTable::CodeRecord(bool regionBreak) const {
+  std::int32_t codeSize = 32;
+  if (const ParseRecord* record = document_.Record(); record != nullptr && record->CodeSize() != 0) {
+    codeSize = record->CodeSize();
+  } else if (const BDecodeEngine* decoder = document_.Decoder()) {
+    codeSize = decoder->mode();
+  }
+  return DizaCodeRecord(codeSize, regionBreak);
+}
+
 DizaTable* DizaTable::Of(const FileDocument& document) {
   return dynamic_cast<DizaTable*>(document.Regions());
 }
 
 void DizaTable::OnSegmentAdded(const KSegment& segment) {
   if (segment.Size() <= 0) return;
-  std::uint32_t start = kDizaDumpRecord;
-  if (segment.IsCode()) {
-    const ParseRecord* record = document_.Record();
-    const std::int32_t codeSize = record != nullptr && record->CodeSize() != 0 ? record->CodeSize() : segment.CodeSize();
-    start = DizaCodeRecord(codeSize);
-  }
+  const std::uint32_t start = segment.IsCode() ? CodeRecord() : kDizaDumpRecord;
   // Segments may be added in any order: the new start replaces the end mark
   // of a segment that ends there, and the new end mark never replaces the
   // start record of a segment that begins there.

@@ -128,6 +128,9 @@ class DizaTable final : public DocumentRegions {
   static DizaTable* Of(const FileDocument& document);
 
   FileDocument& Document() const { return document_; }
+  // A code record with the document's code size (the parse record's, else
+  // its decoder's).
+  std::uint32_t CodeRecord(bool regionBreak = false) const;
 
   // DocumentRegions: a code record (with the document's code size) or a dump
   // record at the segment's start, an end mark at its end.
@@ -168,6 +171,9 @@ class DizaTable final : public DocumentRegions {
   // The length of the line that starts at lineStart, cut at the next record
   // (0 when lineStart lies in no region).
   std::int64_t LineLength(Address lineStart);
+  // The size a collapse at start takes in the listing: its whole range when
+  // it is closed, otherwise the length of the line at start.
+  std::int64_t ClosedSize(Address start);
 
  private:
   FileDocument& document_;

@@ -63,4 +63,13 @@ bool DizaTable::IsLineStart(Address address) {
   return LineStart(address) == address;
 }
 
+std::int64_t DizaTable::ClosedSize(Address start) {
+  const CollapseTable& collapses = document_.Collapses();
+  if (collapses.IsClosed(start)) {
+    const Address end = collapses.EndOf(start);
+    if (end > start) return end - start;
+  }
+  return LineLength(start);
+}
+
 }  // namespace kv
