@@ -1,0 +1,202 @@
+// Instruction lines and the colouring of instruction texts.
+#include "listing/diza_bodyline_code.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "decode/decode_data.h"
+#include "decode/text_registers.h"
+#include "document/file_document.h"
+
+namespace kv {
+
+DizaBodylineCode::DizaBodylineCode(FileDocument* document, Address regionStart, std::uint32_t attributes,
+                                   Address regionEnd)
+    : BDizaBodyLine(document, regionStart, attributes, regionEnd) {}
+
+DizaBodylineCode::~DizaBodylineCode() = default;
+
+BDecodeEngine* DizaBodylineCode::Engine() {
+  if (!engineTried_) {
+    engineTried_ = true;
+    if (document_ != nullptr && document_->Decoder() != nullptr) engine_ = document_->Decoder()->Clone();
+  }
+  return engine_.get();
+}
+
+Address DizaBodylineCode::LineStartOf(Address address) {
+  if (address <= regionStart_) return regionStart_;
+  BDecodeEngine* engine = Engine();
+  if (engine == nullptr) return address;
+  return engine->SyncToInstruction(regionStart_, address);
+}
+
+std::int64_t DizaBodylineCode::UncutLength() {
+  BDecodeEngine* engine = Engine();
+  return engine == nullptr ? 1 : engine->DecodeAt(address_);
+}
+
+void DizaBodylineCode::MakeText() {
+  text_.clear();
+  const std::int32_t length = LineLength();
+  if (length <= 0) return;
+  BDecodeEngine* engine = Engine();
+  const std::int32_t instruction = engine != nullptr ? engine->DecodeAt(address_) : 1;
+  const KSegment* segment = document_->FindSegment(address_);
+  const std::int64_t left = segment != nullptr ? segment->End() - address_ : 0;
+  if (engine != nullptr && left >= instruction) {
+    text_.assign(engine->GetText());
+    return;
+  }
+  // The instruction does not fit in its segment: the bytes that are there.
+  const std::uint8_t* bytes = Bytes();
+  const std::int64_t shown = std::min<std::int64_t>({left, instruction, length});
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  for (std::int64_t i = 0; i < shown; ++i) {
+    text_.append(i == 0 ? u"db  " : u",");
+    text_.push_back(kHex[bytes[i] >> 4]);
+    text_.push_back(kHex[bytes[i] & 0xF]);
+  }
+}
+
+void DizaBodylineCode::TextColors(std::uint8_t* out) const {
+  if (out != nullptr) ColorCodeText(text_, out);
+}
+
+// --- colouring ----------------------------------------------------------------
+
+namespace {
+
+// The register names of the instruction text, sorted, made once.
+const std::vector<std::string_view>& RegisterNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    const int classes[] = {kRegisterSegment, kRegisterGeneral, kRegisterX87,     kRegisterMmx,
+                           kRegisterSse,     kRegisterAvx,     kRegisterControl, kRegisterDebug};
+    for (const int registerClass : classes) {
+      for (const int size : {1, 2, 4, 8}) {
+        for (const bool rex : {false, true}) {
+          for (int number = 0; number < 16; ++number) {
+            const std::string_view name = RegisterName(registerClass, number, size, rex);
+            if (!name.empty() && name != "?") all.push_back(name);
+          }
+        }
+      }
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+  }();
+  return names;
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+// Letters of names include every unit above ASCII, so names in any script
+// are coloured as names.
+bool IsNameLetter(char16_t c) { return IsAsciiLetter(c) || c >= 0x80; }
+bool IsNameStart(char16_t c) {
+  return IsNameLetter(c) || std::u16string_view(u"&?_$@\\`'\x7F~").find(c) != std::u16string_view::npos;
+}
+bool IsRegisterEnd(char16_t c) { return std::u16string_view(u" ,-+]*").find(c) != std::u16string_view::npos; }
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (Lower(text[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The length of the register name at text[i] that ends at a register end or
+// the end of text; 0 when there is none.
+std::size_t RegisterAt(std::u16string_view text, std::size_t i) {
+  std::size_t end = i;
+  while (end < text.size() && !IsRegisterEnd(text[end])) ++end;
+  return IsRegisterName(text.substr(i, end - i)) ? end - i : 0;
+}
+
+void Mark(std::uint8_t* out, std::size_t from, std::size_t to, std::uint8_t color) {
+  std::memset(out + from, color, to - from);
+}
+
+// A memory operand from i: up to a ']' followed by ',' or the end of text.
+// Returns the index after it.
+std::size_t MemoryOperand(std::u16string_view text, std::size_t i, std::uint8_t* out) {
+  const std::size_t n = text.size();
+  std::size_t end = i;
+  while (end < n && !(text[end] == u']' && (end + 1 == n || text[end + 1] == u','))) ++end;
+  if (end < n) ++end;
+  Mark(out, i, end, kBodyColorMemory);
+  for (std::size_t at = i; at + 1 < end; ++at) {
+    if (text[at] != u'[' || !IsNameStart(text[at + 1])) continue;
+    std::size_t close = at + 1;
+    while (close < end && text[close] != u']') ++close;
+    if (RegisterAt(text, at + 1) == 0) Mark(out, at + 1, close, kBodyColorName);
+    at = close - 1;
+  }
+  return end;
+}
+
+}  // namespace
+
+bool IsRegisterName(std::u16string_view word) {
+  if (word.empty() || word.size() > 8) return false;
+  char narrow[8];
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] >= 0x80) return false;
+    narrow[i] = static_cast<char>(word[i]);
+  }
+  const std::vector<std::string_view>& names = RegisterNames();
+  return std::binary_search(names.begin(), names.end(), std::string_view(narrow, word.size()));
+}
+
+void ColorCodeText(std::u16string_view text, std::uint8_t* out) {
+  const std::size_t n = text.size();
+  Mark(out, 0, n, kBodyColorText);
+  std::size_t i = 0;
+  while (i < n && text[i] != u' ') out[i++] = kBodyColorMnemonic;
+  if (StartsWithNoCase(text, u"rep") || StartsWithNoCase(text, u"lock")) {
+    std::size_t second = i;
+    while (second < n && text[second] == u' ') ++second;
+    if (second < n) {
+      i = second;
+      while (i < n && text[i] != u' ') out[i++] = kBodyColorMnemonic;
+    }
+  }
+  while (i < n) {
+    const char16_t c = text[i];
+    if (c == u' ' || c == u',') {
+      ++i;
+      continue;
+    }
+    if (IsDigit(c) || c == u'.' || (c == u'-' && i + 1 < n && IsDigit(text[i + 1]))) {
+      out[i++] = kBodyColorNumber;
+      while (i < n && (IsHexDigit(text[i]) || text[i] == u':')) out[i++] = kBodyColorNumber;
+      continue;
+    }
+    if (IsAsciiLetter(c)) {
+      if (const std::size_t length = RegisterAt(text, i)) {
+        Mark(out, i, i + length, kBodyColorRegister);
+        i += length;
+        continue;
+      }
+    }
+    const bool commaAfter = i + 1 < n && text[i + 1] == u',';
+    const bool segmentAfter = i + 2 < n && text[i + 1] == u's' && text[i + 2] == u':';
+    if (!commaAfter && !segmentAfter && IsNameStart(c)) {
+      const std::size_t end = std::min(text.find(u';', i), n);
+      Mark(out, i, end, kBodyColorName);
+      i = end;
+      continue;
+    }
+    i = MemoryOperand(text, i, out);
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,51 @@
+// DizaBodylineCode: a line of a code region, one instruction.
+//
+// The line decodes through its own clone of the document's decode engine
+// (made on first need), so lines never share decoder state. A line start is
+// the instruction boundary at or before an address, found by decoding
+// forward from the region start or from a short window before the address.
+// An instruction that runs past the end of its segment is shown as the bytes
+// the segment still holds ("db  E8,10,20"). Without a decode engine (a
+// document opened as data, where code regions do not occur) each byte is a
+// line of its own shown as "db".
+//
+// ColorCodeText is the colouring of an instruction text: the mnemonic (and
+// the instruction after a rep or lock prefix), numbers, register names, names
+// and memory operands, each with its palette index.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "decode/decode_engine.h"
+#include "listing/diza_line.h"
+
+namespace kv {
+
+class DizaBodylineCode final : public BDizaBodyLine {
+ public:
+  DizaBodylineCode(FileDocument* document, Address regionStart, std::uint32_t attributes, Address regionEnd);
+  ~DizaBodylineCode() override;
+
+  void MakeText() override;
+  Address LineStartOf(Address address) override;
+  void TextColors(std::uint8_t* out) const override;
+
+ protected:
+  std::int64_t UncutLength() override;
+
+ private:
+  BDecodeEngine* Engine();
+
+  std::unique_ptr<BDecodeEngine> engine_;
+  bool engineTried_ = false;
+};
+
+// One colour index per unit of text into out (text.size() bytes).
+void ColorCodeText(std::u16string_view text, std::uint8_t* out);
+
+// True when word is a register name of the instruction text (segment,
+// general, x87, MMX, SSE, AVX, control and debug registers).
+bool IsRegisterName(std::u16string_view word);
+
+}  // namespace kv
