@@ -126,12 +126,27 @@ void Mark(std::uint8_t* out, std::size_t from, std::size_t to, std::uint8_t colo
 }
 
 // A memory operand from i: up to a ']' followed by ',' or the end of text.
-// Returns the index after it.
+// A scale written after the brackets ("[ebx][ecx]*8,edx") ends the operand
+// at the first ',' outside brackets once a ']' was seen, so the operand after
+// it keeps its own colours. Returns the index after the operand.
 std::size_t MemoryOperand(std::u16string_view text, std::size_t i, std::uint8_t* out) {
   const std::size_t n = text.size();
   std::size_t end = i;
-  while (end < n && !(text[end] == u']' && (end + 1 == n || text[end + 1] == u','))) ++end;
-  if (end < n) ++end;
+  int depth = 0;
+  bool closed = false;
+  for (; end < n; ++end) {
+    const char16_t c = text[end];
+    if (c == u'[') ++depth;
+    if (c == u']') {
+      depth = depth > 0 ? depth - 1 : 0;
+      closed = true;
+      if (end + 1 == n || text[end + 1] == u',') {
+        ++end;
+        break;
+      }
+    }
+    if (c == u',' && closed && depth == 0) break;
+  }
   Mark(out, i, end, kBodyColorMemory);
   for (std::size_t at = i; at + 1 < end; ++at) {
     if (text[at] != u'[' || !IsNameStart(text[at + 1])) continue;

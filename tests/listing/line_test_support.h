@@ -78,6 +78,7 @@ class LineDocument {
   FileDocument& Doc() { return *document_; }
   FileDocument* operator->() { return document_.get(); }
   DizaTable& Table() { return *DizaTable::Of(*document_); }
+  HeadlessWindow& Window() { return window_; }
 
   // A body line of the region record (address, attributes) ending at
   // regionEnd, moved to lineAddress.
