@@ -4,19 +4,13 @@
 
 namespace kv {
 
-BThread::~BThread() {
-  // An activity destroyed by its own Run cannot wait for itself.
-  if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
-    thread_.detach();
-    return;
-  }
-  Join();
-}
+BThread::~BThread() { Join(); }
 
 bool BThread::Start() {
   if (Running()) return false;
   Join();
   failure_ = nullptr;
+  own_id_.store(std::thread::id(), std::memory_order_release);
   running_.store(true, std::memory_order_release);
   try {
     thread_ = std::thread(&BThread::Body, this);
@@ -28,10 +22,11 @@ bool BThread::Start() {
 }
 
 void BThread::Join() {
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (thread_.joinable() && !OnOwnThread()) thread_.join();
 }
 
 void BThread::Body() {
+  own_id_.store(std::this_thread::get_id(), std::memory_order_release);
   try {
     Run();
   } catch (...) {

@@ -13,9 +13,10 @@
 // Run still using it would read freed members. Therefore every class derived
 // from BThread whose Run uses its own members calls Join() in its own
 // destructor (and an owner that must stop an activity first sets the
-// activity's stop flag, then joins). Threads are not detached, except when an
-// activity is destroyed by its own Run, which cannot wait for itself. Start
-// and Join are the owner's: they are not called from two threads at once.
+// activity's stop flag, then joins). Threads are never detached, and an
+// activity is never destroyed by its own Run. Start and Join are the owner's:
+// they are not called from two threads at once; Join called from inside Run
+// returns at once instead of waiting for itself.
 //
 // Run is expected to catch and report the failures of the code it calls. An
 // exception that escapes Run anyway is kept (Failure) instead of ending the
@@ -44,14 +45,16 @@ class BThread {
   bool Start();
 
   // Waits until the thread started by Start has ended; returns at once when
-  // none was started. Must not be called from inside Run.
+  // none was started or when called from inside Run.
   void Join();
 
   // True from Start until Run has returned on the activity's thread.
   bool Running() const { return running_.load(std::memory_order_acquire); }
 
   // True when called on the thread that Start created for this activity.
-  bool OnOwnThread() const { return thread_.get_id() == std::this_thread::get_id(); }
+  bool OnOwnThread() const {
+    return own_id_.load(std::memory_order_acquire) == std::this_thread::get_id();
+  }
 
   // The exception that escaped the last Run on the activity's thread, if any.
   // Read it after Join.
@@ -61,6 +64,9 @@ class BThread {
   void Body();
 
   std::thread thread_;
+  // Set by the new thread itself: thread_ may not be assigned yet when Run
+  // starts.
+  std::atomic<std::thread::id> own_id_{};
   std::atomic<bool> running_{false};
   std::exception_ptr failure_;
 };
