@@ -1,0 +1,177 @@
+// A document for region and maker tests: a temporary file of chosen bytes,
+// opened with a parser that never runs, the real decode engine and region
+// table, segments added by the test, and references and a string list that
+// record what the makers ask of them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "decode/decode_engine_ia32.h"
+#include "document/file_document.h"
+#include "document/headless_window.h"
+#include "listing/diza.h"
+
+namespace kv::testing_maker {
+
+class IdleParser final : public DocumentParser {
+ public:
+  StringW Title() const override { return u"Idle"; }
+  bool IsBusy() const override { return false; }
+  void OnFileOpen(ParseRecord&) override {}
+  bool ParseFile(ParseRecord&) override { return true; }
+  void OnFileClose(ParseRecord&) override {}
+  void ReleaseFileState(ParseRecord&) override {}
+  std::int32_t ReadVirtual(ParseRecord&, Address, std::uint8_t* buffer, std::int32_t count) override {
+    for (std::int32_t i = 0; i < count; ++i) buffer[i] = 0;
+    return count;
+  }
+};
+
+class IdleRunner final : public ParseRunner {
+ public:
+  bool RunParser(DocumentParser&, std::int32_t) override { return true; }
+  bool Running() const override { return false; }
+  ParseOutcome Outcome() const override { return {}; }
+};
+
+struct Range {
+  Address start;
+  Address end;
+  friend bool operator==(const Range&, const Range&) = default;
+};
+
+// The reference scan as the makers see it: a busy range, the removed and
+// rescanned ranges.
+class FakeReferences final : public DocumentReferences {
+ public:
+  void StartScan() override {}
+  std::int32_t RemoveRange(Address start, Address end) override {
+    removed.push_back({start, end});
+    return 0;
+  }
+  bool IsBusy(Address start, Address end) override { return busy.start < end && start < busy.end; }
+  void RescanRange(Address start, Address end) override { rescanned.push_back({start, end}); }
+
+  Range busy{0, 0};
+  std::vector<Range> removed;
+  std::vector<Range> rescanned;
+};
+
+struct FoundString {
+  Address address;
+  std::int32_t length;
+  std::int32_t type;
+  friend bool operator==(const FoundString&, const FoundString&) = default;
+};
+
+class FakeStrings final : public DocumentStringScan {
+ public:
+  void StartScan() override {}
+  void AddString(Address address, std::int32_t length, std::int32_t type) override {
+    added.push_back({address, length, type});
+  }
+  std::vector<FoundString> added;
+};
+
+using Records = std::vector<std::pair<Address, std::uint32_t>>;
+
+class MakerDocument {
+ public:
+  // A document over bytes; codeSize 16, 32 or 64 gives it a decoder, 0 opens
+  // the file as data. flags go to the parse record (kFileFlagRefers enables
+  // the references).
+  explicit MakerDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32,
+                         std::uint32_t flags = 0) {
+    std::string pattern = ::testing::TempDir() + "korvane-maker-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd >= 0) {
+      path_ = pattern;
+      if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        path_.clear();
+      }
+      close(fd);
+    }
+    DocumentServices services;
+    services.makeParseRunner = [](FileDocument&) { return std::make_unique<IdleRunner>(); };
+    services.makeDecoder = [](FileDocument& d, std::int32_t bits) {
+      return std::make_unique<DecodeEngineIa32>(&d, bits);
+    };
+    services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
+    services.makeReferences = [this](FileDocument&) {
+      auto references = std::make_unique<FakeReferences>();
+      references_ = references.get();
+      return references;
+    };
+    services.makeStringScan = [this](FileDocument&) {
+      auto strings = std::make_unique<FakeStrings>();
+      strings_ = strings.get();
+      return strings;
+    };
+    document_ = FileDocument::Create(&window_, services);
+    OpenRequest request;
+    request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path_));
+    request.record->SetCodeSize(static_cast<std::uint16_t>(codeSize));
+    request.record->SetProcessor(kProcessorX86);
+    request.record->SetFlags(flags);
+    request.mainParser = &parser_;
+    started_ = document_->Start(request);
+    logStart_ = document_->GetLog().LineCount();
+  }
+  ~MakerDocument() {
+    document_.reset();
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+
+  bool Started() const { return started_; }
+  FileDocument& Doc() { return *document_; }
+  DizaTable& Table() { return *DizaTable::Of(*document_); }
+  FakeReferences& References() { return *references_; }
+  FakeStrings& Strings() { return *strings_; }
+
+  bool Code(Address start, std::int64_t offset, std::int64_t size) {
+    return document_->AddSegment(document_->Record()->CodeSize(), start, offset, size, size);
+  }
+  bool Data(Address start, std::int64_t offset, std::int64_t size) {
+    return document_->AddSegment(0, start, offset, size, size);
+  }
+
+  Records Snapshot() const {
+    Records records;
+    const DizaTable& table = *DizaTable::Of(*document_);
+    for (std::int32_t i = 0; i < table.Count(); ++i) records.emplace_back(table.At(i).address, table.At(i).attributes);
+    return records;
+  }
+
+  // The log lines written since the segments were added (or since the last
+  // call to ForgetLog).
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    const std::vector<LogLine> all = document_->GetLog().Lines();
+    for (std::size_t i = static_cast<std::size_t>(logStart_); i < all.size(); ++i) lines.push_back(all[i].text.ToUtf8());
+    return lines;
+  }
+  void ForgetLog() { logStart_ = document_->GetLog().LineCount(); }
+
+ private:
+  std::string path_;
+  IdleParser parser_;
+  HeadlessWindow window_;
+  FakeReferences* references_ = nullptr;
+  FakeStrings* strings_ = nullptr;
+  std::unique_ptr<FileDocument> document_;
+  bool started_ = false;
+  std::int32_t logStart_ = 0;
+};
+
+inline constexpr std::uint32_t kCode32 = DizaCodeRecord(32);
+inline constexpr std::uint32_t kDump = kDizaDumpRecord;
+inline constexpr std::uint32_t kEnd = kDizaEndMark;
+
+}  // namespace kv::testing_maker
