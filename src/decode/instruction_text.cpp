@@ -1,5 +1,11 @@
 // The line formatter. One LineText object per line holds the record, the
-// writer and the name buffer, so concurrent engines share nothing.
+// writer and the name buffer, so concurrent engines share nothing. It is a
+// template over the unit type: the wide text is written directly as UTF-16
+// (names as stored), the narrow text as ASCII with names in UTF-8.
+//
+// The common line (no prefix word, operands, a mnemonic of at most 15
+// letters) starts with one fixed 16-unit copy of the mnemonic already padded
+// with blanks; the cursor then moves to the operand column.
 //
 // Number rule (immediates and displacements): with the signed option a
 // negative value prints as "-" and its magnitude; with the one-digit option
@@ -9,6 +15,7 @@
 // port, a vector or a return count) is never shown with a minus sign.
 #include "decode/instruction_text.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -16,13 +23,30 @@
 #include "decode/targets.h"
 #include "decode/text_name_lookup.h"
 #include "decode/text_registers.h"
-#include "decode/text_utf8.h"
 #include "decode/text_writer.h"
 
 namespace kv {
 namespace {
 
 constexpr int kOperandColumn = 13;
+
+// Every mnemonic padded with blanks to 16 characters, with its length.
+struct PaddedMnemonic {
+  char text[16];
+  std::uint8_t length;
+};
+using PaddedMnemonicTable = std::array<PaddedMnemonic, kMnemonicCount>;
+
+constexpr PaddedMnemonicTable MakePaddedMnemonics() {
+  PaddedMnemonicTable table{};
+  for (int i = 0; i < kMnemonicCount; ++i) {
+    const std::string_view name = kMnemonicNames[i];
+    for (std::size_t k = 0; k < 16; ++k) table[i].text[k] = k < name.size() ? name[k] : ' ';
+    table[i].length = static_cast<std::uint8_t>(name.size());
+  }
+  return table;
+}
+constexpr PaddedMnemonicTable kPaddedMnemonics = MakePaddedMnemonics();
 constexpr std::string_view kUnknownOperand = "<UNKNOW OPERAND TYPE>";
 
 // Hex digits of the number formats by width in bytes: 1 "%02X", 2 "%04X",
@@ -36,21 +60,42 @@ int DigitsOfWidth(int width) {
   }
 }
 
+// The name buffer of a lookup in the writer's unit type.
+template <typename C>
+struct NameBuffer;
+template <>
+struct NameBuffer<char> {
+  char text[kNameTextBytes];
+  const char* Lookup(const DecodeHost* document, const DECODE_DATA& d, Address referred) {
+    if (document == nullptr) return nullptr;
+    return NameLookup(document, d.mode, d.address, referred, text);
+  }
+};
+template <>
+struct NameBuffer<char16_t> {
+  char16_t text[kNameUnitsBuffer];
+  const char16_t* Lookup(const DecodeHost* document, const DECODE_DATA& d, Address referred) {
+    if (document == nullptr) return nullptr;
+    return NameLookupW(document, d.mode, d.address, referred, text);
+  }
+};
+
+template <typename C>
 class LineText {
  public:
-  LineText(const DECODE_DATA& record, char* out, int capacity, const DecodeHost* document)
+  LineText(const DECODE_DATA& record, C* out, int capacity, const DecodeHost* document)
       : record_(record), writer_(out, capacity), document_(document) {}
 
-  const char* Make() {
-    const int error = record_.error;
-    WritePrefixWord();
-    WriteMnemonic();
+  const C* Make() {
     std::uint32_t count = EntryCount(record_.entry);
-    if (error != kDecodeErrorNone || count == 0) return writer_.Finish();
     if (count > 4) count = 4;
-
-    const int used = writer_.Length();
-    writer_.Spaces(kOperandColumn - (used < kOperandColumn - 1 ? used : kOperandColumn - 1));
+    if (!WritePaddedMnemonic(count)) {
+      WritePrefixWord();
+      WriteMnemonic();
+      if (record_.error != kDecodeErrorNone || count == 0) return writer_.Finish();
+      const int used = writer_.Length();
+      writer_.Spaces(kOperandColumn - (used < kOperandColumn - 1 ? used : kOperandColumn - 1));
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
       if (i > 0) writer_.Put(',');
       WriteOperand(record_.operands[i]);
@@ -59,6 +104,24 @@ class LineText {
   }
 
  private:
+  // The fast start of the common line: a valid instruction with operands and
+  // no prefix word. False when the line needs the general path.
+  bool WritePaddedMnemonic(std::uint32_t count) {
+    const std::uint32_t mnemonic = EntryMnemonic(record_.entry);
+    if (count == 0 || record_.error != kDecodeErrorNone || mnemonic >= kMnemonicCount ||
+        record_.repeatPrefix == 0xF0 ||
+        (record_.repeatPrefix != 0 && (record_.instructionFlags & kInstructionFlagString) != 0) ||
+        writer_.Room() < 16) {
+      return false;
+    }
+    const PaddedMnemonic& padded = kPaddedMnemonics[mnemonic];
+    if (padded.length >= 16) return false;
+    C* const out = writer_.Position();
+    for (int i = 0; i < 16; ++i) out[i] = static_cast<C>(padded.text[i]);
+    writer_.Advance(padded.length < kOperandColumn - 1 ? kOperandColumn : padded.length + 1);
+    return true;
+  }
+
   void WritePrefixWord() {
     if (record_.error != kDecodeErrorNone) return;
     if (record_.repeatPrefix == 0xF0) {
@@ -71,9 +134,15 @@ class LineText {
 
   void WriteMnemonic() {
     switch (record_.error) {
-      case kDecodeErrorNone:
-        writer_.Append(MnemonicName(EntryMnemonic(record_.entry)));
+      case kDecodeErrorNone: {
+        const std::uint32_t mnemonic = EntryMnemonic(record_.entry);
+        if (mnemonic < kMnemonicCount) {
+          writer_.Append(std::string_view(kMnemonicNames[mnemonic], kPaddedMnemonics[mnemonic].length));
+        } else {
+          writer_.Append(kMnemonicNotAvailable);
+        }
         break;
+      }
       case kDecodeErrorTooLong:
         writer_.Append("#GP");
         break;
@@ -124,8 +193,8 @@ class LineText {
       writer_.HexFixed(static_cast<std::uint64_t>(target), 8);  // a 16-bit target, no name
       return;
     }
-    if (const char* name = Lookup(target)) {
-      writer_.Append(name);
+    if (const C* name = names_.Lookup(document_, record_, target)) {
+      writer_.AppendUnits(name);
       return;
     }
     if (target < 0) writer_.Put('0');
@@ -138,7 +207,7 @@ class LineText {
   }
 
   void WriteMemory(const OPERAND_DATA& operand) {
-    char* const start = writer_.Position();
+    C* const start = writer_.Position();
     if (operand.ptrSize != 0) writer_.Append(SizeKeyword(operand.ptrSize));
     writer_.Append(SegmentText(operand.segment));
     const bool hasBase = (operand.flags & kOperandFlagBase) != 0;
@@ -149,11 +218,11 @@ class LineText {
     if ((operand.flags & kOperandFlagDisplacement) == 0) return;
 
     const std::int64_t value = DisplacementValue(record_, operand);
-    if (const char* name = Lookup(value)) {
+    if (const C* name = names_.Lookup(document_, record_, value)) {
       // A name alone is the whole operand: [name] without keyword or segment.
       if (!hasBase && !hasIndex) writer_.Rewind(start);
       writer_.Put('[');
-      writer_.Append(name);
+      writer_.AppendUnits(name);
       writer_.Put(']');
       return;
     }
@@ -197,29 +266,22 @@ class LineText {
     writer_.HexFixed(static_cast<std::uint64_t>(value), DigitsOfWidth(width));
   }
 
-  const char* Lookup(Address referred) {
-    return NameLookup(document_, record_.mode, record_.address, referred, name_);
-  }
-
   const DECODE_DATA& record_;
-  TextWriter writer_;
+  TTextWriter<C> writer_;
   const DecodeHost* document_;
-  char name_[kNameTextBytes];
+  NameBuffer<C> names_;
 };
 
 }  // namespace
 
 const char* MakeInstructionText(const DECODE_DATA& record, char* out, int capacity,
                                 const DecodeHost* document) {
-  return LineText(record, out, capacity, document).Make();
+  return LineText<char>(record, out, capacity, document).Make();
 }
 
 const char16_t* MakeInstructionTextW(const DECODE_DATA& record, char16_t* out, int capacity,
                                      const DecodeHost* document) {
-  char narrow[kInstructionTextSize];
-  MakeInstructionText(record, narrow, kInstructionTextSize, document);
-  WidenUtf8(narrow, out, capacity);
-  return out;
+  return LineText<char16_t>(record, out, capacity, document).Make();
 }
 
 }  // namespace kv

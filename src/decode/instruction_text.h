@@ -9,10 +9,12 @@
 // base, index, scale ("*4") and displacement, e.g. "d,[esp][10]". Names of the
 // document replace branch targets and displacements (NameLookup).
 //
-// The text is made into a fixed narrow buffer without allocation; names are
-// UTF-8 in it, everything else ASCII. The wide form decodes that UTF-8 into
-// UTF-16, so names arrive unchanged. Neither form ever writes past its
-// buffer: longer text is cut (a 2048-byte buffer always holds a whole line).
+// The text is made into a fixed buffer without allocation, in one of two
+// forms with the same characters: the wide form (GetText) is UTF-16 with the
+// names as the document stores them; the narrow form is ASCII with the names
+// in UTF-8. (Widening narrow text byte by byte would garble every name
+// character above 0x7F.) Neither form ever writes past its buffer: longer
+// text is cut (a buffer of 2048 units always holds a whole line).
 #pragma once
 
 #include "decode/decode_data.h"
@@ -28,8 +30,8 @@ inline constexpr int kInstructionTextSize = 2048;
 const char* MakeInstructionText(const DECODE_DATA& record, char* out, int capacity,
                                 const DecodeHost* document);
 
-// GetText: the narrow text made in a local buffer of kInstructionTextSize
-// bytes, then decoded into out (capacity units, at least 1). Returns out.
+// GetText: the same text as UTF-16 into out (capacity units, at least 1).
+// Returns out.
 const char16_t* MakeInstructionTextW(const DECODE_DATA& record, char16_t* out, int capacity,
                                      const DecodeHost* document);
 

@@ -1,13 +1,10 @@
-// Targets: one pass over the operands of the record. Address arithmetic is
-// done on unsigned 64-bit values so that no input can overflow a signed sum.
+// Targets: one pass over the operands of the record.
 #include "decode/targets.h"
 
 #include "decode/names_table.h"
 
 namespace kv {
 namespace {
-
-constexpr std::uint64_t AsUnsigned(std::int64_t v) { return static_cast<std::uint64_t>(v); }
 
 void Add(TARGET_DATA* out, int* count, Address address, std::uint32_t flags) {
   if (*count >= 2) return;  // the record has two places; no instruction needs more
@@ -17,29 +14,6 @@ void Add(TARGET_DATA* out, int* count, Address address, std::uint32_t flags) {
 }
 
 }  // namespace
-
-Address RelativeTarget(const DECODE_DATA& record, const OPERAND_DATA& operand) {
-  const std::uint64_t target = AsUnsigned(record.address) + record.length + AsUnsigned(operand.value);
-  if (record.mode == 4 && (record.prefixFlags & kPrefixFlagOperandSize) != 0) {
-    return static_cast<Address>(target & 0xFFFF);
-  }
-  return static_cast<Address>(target);
-}
-
-std::int64_t DisplacementValue(const DECODE_DATA& record, const OPERAND_DATA& operand) {
-  const std::int32_t displacement = MemoryDisplacement(operand);
-  if ((operand.flags & kOperandFlagRipRelative) != 0) {
-    const std::uint64_t target = AsUnsigned(record.address) + record.length +
-                                 AsUnsigned(static_cast<std::int64_t>(displacement));
-    // With the 67 prefix the instruction pointer is 32 bits wide.
-    return static_cast<std::int64_t>(record.addressSize == 4 ? target & 0xFFFFFFFF : target);
-  }
-  if (record.mode == 8 || (operand.flags & kOperandFlagBase) != 0) return displacement;
-  // A direct address of 16-bit addressing is a 16-bit offset, not its
-  // sign-extension (8000-FFFF are not addresses near 4 GB).
-  if (record.addressSize == 2) return static_cast<std::uint16_t>(displacement);
-  return static_cast<std::uint32_t>(displacement);
-}
 
 int ComputeTargets(const DECODE_DATA& record, TARGET_DATA* out) {
   *out = TARGET_DATA{};

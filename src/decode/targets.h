@@ -40,13 +40,34 @@ inline constexpr std::uint32_t kTargetFlagMemoryCall = 0x2;  // a call through t
 int ComputeTargets(const DECODE_DATA& record, TARGET_DATA* out);
 
 // The address a relative operand (type relative) leads to: address + length +
-// value; in 32-bit code with the 66 prefix it wraps to 16 bits.
-Address RelativeTarget(const DECODE_DATA& record, const OPERAND_DATA& operand);
+// value; in 32-bit code with the 66 prefix it wraps to 16 bits. Address sums
+// are made on unsigned values so that no input overflows.
+inline Address RelativeTarget(const DECODE_DATA& record, const OPERAND_DATA& operand) {
+  const std::uint64_t target =
+      static_cast<std::uint64_t>(record.address) + record.length + static_cast<std::uint64_t>(operand.value);
+  if (record.mode == 4 && (record.prefixFlags & kPrefixFlagOperandSize) != 0) {
+    return static_cast<Address>(target & 0xFFFF);
+  }
+  return static_cast<Address>(target);
+}
 
 // The address value of a memory operand's displacement: RIP-relative ones
 // from the end of the instruction (wrapped to 32 bits with a 32-bit address
 // size); sign-extended in 64-bit code or with a base register; a direct
 // 16-bit address as its 16-bit value; otherwise the unsigned 32-bit value.
-std::int64_t DisplacementValue(const DECODE_DATA& record, const OPERAND_DATA& operand);
+inline std::int64_t DisplacementValue(const DECODE_DATA& record, const OPERAND_DATA& operand) {
+  const std::int32_t displacement = MemoryDisplacement(operand);
+  if ((operand.flags & kOperandFlagRipRelative) != 0) {
+    const std::uint64_t target = static_cast<std::uint64_t>(record.address) + record.length +
+                                 static_cast<std::uint64_t>(static_cast<std::int64_t>(displacement));
+    // With the 67 prefix the instruction pointer is 32 bits wide.
+    return static_cast<std::int64_t>(record.addressSize == 4 ? target & 0xFFFFFFFF : target);
+  }
+  if (record.mode == 8 || (operand.flags & kOperandFlagBase) != 0) return displacement;
+  // A direct address of 16-bit addressing is a 16-bit offset, not its
+  // sign-extension (8000-FFFF are not addresses near 4 GB).
+  if (record.addressSize == 2) return static_cast<std::uint16_t>(displacement);
+  return static_cast<std::uint32_t>(displacement);
+}
 
 }  // namespace kv

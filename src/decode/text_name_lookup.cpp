@@ -8,15 +8,18 @@
 namespace kv {
 namespace {
 
-// One unit more than is shown, so that NameToUtf8 sees whether a surrogate
-// pair straddles the limit.
-constexpr int kNameUnits = kNameMaxUnits + 2;
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-bool CopyName(const DecodeHost* document, Address address, char* buffer) {
-  char16_t name[kNameUnits];
-  if (document->NameAt(address, name, kNameUnits) <= 0) return false;
-  name[kNameUnits - 1] = 0;
-  return NameToUtf8(name, kNameMaxUnits, buffer, kNameTextBytes) > 0;
+// Copies the name of address into buffer, cut to kNameMaxUnits units.
+bool CopyName(const DecodeHost* document, Address address, char16_t* buffer) {
+  if (document->NameAt(address, buffer, kNameUnitsBuffer) <= 0 || buffer[0] == 0) return false;
+  buffer[kNameUnitsBuffer - 1] = 0;
+  if (buffer[kNameMaxUnits] != 0) {
+    const bool pairAtLimit = IsHighSurrogate(buffer[kNameMaxUnits - 1]) && IsLowSurrogate(buffer[kNameMaxUnits]);
+    buffer[pairAtLimit ? kNameMaxUnits - 1 : kNameMaxUnits] = 0;
+  }
+  return true;
 }
 
 // The slot an import thunk (FF 25 followed by a dword) at address jumps
@@ -39,13 +42,21 @@ Address ImportSlot(const DecodeHost* document, int modeBytes, Address address) {
 
 }  // namespace
 
-const char* NameLookup(const DecodeHost* document, int modeBytes, Address /*instruction*/, Address referred,
-                       char* buffer) {
+const char16_t* NameLookupW(const DecodeHost* document, int modeBytes, Address /*instruction*/,
+                            Address referred, char16_t* buffer) {
   if (document == nullptr || !document->IsInSegment(referred)) return nullptr;
   if (CopyName(document, referred, buffer)) return buffer;
   const Address slot = ImportSlot(document, modeBytes, referred);
   if (slot != kNoAddress && CopyName(document, slot, buffer)) return buffer;
   return nullptr;
+}
+
+const char* NameLookup(const DecodeHost* document, int modeBytes, Address instruction,
+                       Address referred, char* buffer) {
+  char16_t name[kNameUnitsBuffer];
+  if (NameLookupW(document, modeBytes, instruction, referred, name) == nullptr) return nullptr;
+  NameToUtf8(name, kNameMaxUnits, buffer, kNameTextBytes);
+  return buffer;
 }
 
 }  // namespace kv

@@ -1,6 +1,4 @@
-// UTF-16 to UTF-8 for names, UTF-8 to UTF-16 for the finished line. The
-// decoder accepts only shortest forms of scalar values (no surrogates, no
-// values above 10FFFF); anything else falls back to one unit per byte.
+// UTF-16 to UTF-8 for names of the narrow instruction text.
 #include "decode/text_utf8.h"
 
 #include <cstdint>
@@ -38,37 +36,6 @@ void PutUtf8(char32_t c, char* out) {
   }
 }
 
-// Decodes one sequence at text; returns its byte count, or 0 when the bytes
-// there are not a valid shortest-form sequence.
-int DecodeSequence(const unsigned char* text, char32_t* value) {
-  const unsigned char lead = text[0];
-  int count;
-  char32_t c;
-  if (lead < 0x80) {
-    *value = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    count = 2;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    count = 3;
-    c = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    count = 4;
-    c = lead & 0x07;
-  } else {
-    return 0;
-  }
-  // The terminator is not a continuation byte, so this never reads past it.
-  for (int i = 1; i < count; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (text[i] & 0x3F);
-  }
-  if (Utf8Length(c) != count || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
-  *value = c;
-  return count;
-}
-
 }  // namespace
 
 int NameToUtf8(const char16_t* name, int maxUnits, char* out, int capacity) {
@@ -95,30 +62,6 @@ int NameToUtf8(const char16_t* name, int maxUnits, char* out, int capacity) {
     i += units;
   }
   out[written] = '\0';
-  return written;
-}
-
-int WidenUtf8(const char* text, char16_t* out, int capacity) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  int written = 0;
-  while (*p != 0) {
-    char32_t c;
-    int count = DecodeSequence(p, &c);
-    if (count == 0) {
-      c = *p;
-      count = 1;
-    }
-    const int units = c >= 0x10000 ? 2 : 1;
-    if (written + units > capacity - 1) break;
-    if (units == 2) {
-      out[written++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out[written++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out[written++] = static_cast<char16_t>(c);
-    }
-    p += count;
-  }
-  out[written] = 0;
   return written;
 }
 

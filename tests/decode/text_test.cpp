@@ -303,7 +303,8 @@ TEST(InstructionText, OperandColumn) {
   }
 }
 
-// Writes never pass the capacity, and a cut text is a prefix of the whole.
+// Writes never pass the capacity, and a cut text is a prefix of the whole,
+// in the narrow and the wide form.
 TEST(InstructionText, BufferBound) {
   Rec rec(4, A, 7, kMov, {Mem({.base = 5, .index = 6, .scale = 2, .disp = 0x10001000, .dispWidth = 4,
                                .ptrSize = 4, .segment = 0x64}),
@@ -311,12 +312,15 @@ TEST(InstructionText, BufferBound) {
   const std::string whole = Text(rec.d);
   ASSERT_EQ(whole, "mov          d,fs:[ebp][esi]*4[10001000],12345678");
   for (int capacity = 1; capacity <= static_cast<int>(whole.size()) + 2; ++capacity) {
-    std::vector<char> buffer(static_cast<std::size_t>(capacity) + 16, '\x5A');
-    MakeInstructionText(rec.d, buffer.data(), capacity, nullptr);
-    const std::string cut(buffer.data());
-    EXPECT_EQ(cut, whole.substr(0, static_cast<std::size_t>(capacity - 1))) << capacity;
-    for (std::size_t i = static_cast<std::size_t>(capacity); i < buffer.size(); ++i) {
-      ASSERT_EQ(buffer[i], '\x5A') << "write past capacity " << capacity;
+    std::vector<char> narrow(static_cast<std::size_t>(capacity) + 16, '\x5A');
+    MakeInstructionText(rec.d, narrow.data(), capacity, nullptr);
+    EXPECT_EQ(std::string(narrow.data()), whole.substr(0, static_cast<std::size_t>(capacity - 1))) << capacity;
+    std::vector<char16_t> wide(static_cast<std::size_t>(capacity) + 16, u'\x5A');
+    MakeInstructionTextW(rec.d, wide.data(), capacity, nullptr);
+    EXPECT_EQ(Narrow(wide.data()), whole.substr(0, static_cast<std::size_t>(capacity - 1))) << capacity;
+    for (std::size_t i = static_cast<std::size_t>(capacity); i < narrow.size(); ++i) {
+      ASSERT_EQ(narrow[i], '\x5A') << "narrow write past capacity " << capacity;
+      ASSERT_EQ(wide[i], u'\x5A') << "wide write past capacity " << capacity;
     }
   }
 }

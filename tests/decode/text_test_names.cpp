@@ -126,6 +126,13 @@ TEST_F(InstructionTextNames, LongNamesAreCutAt254Units) {
   const std::string memory =
       Text(Rec(4, 0x10000000, 6, kCall, {Mem({.disp = 0x10006000, .dispWidth = 4, .ptrSize = 4})}), &doc);
   EXPECT_EQ(memory, "call         [" + std::string(254, 'n') + "]");
+
+  // A buffer shorter than the name cuts it without writing past its end.
+  char16_t wide[40];
+  std::fill(std::begin(wide), std::end(wide), u'\x5A');
+  MakeInstructionTextW(Rec(4, 0x10000000, 5, kCall, {Rel(0x6000 - 5, 4)}).d, wide, 30, &doc);
+  EXPECT_EQ(std::u16string(wide), u"call         " + std::u16string(16, u'n'));
+  for (int i = 30; i < 40; ++i) EXPECT_EQ(wide[i], u'\x5A');
 }
 
 TEST_F(InstructionTextNames, NamesBeyondAsciiArriveUnchanged) {
@@ -140,10 +147,16 @@ TEST_F(InstructionTextNames, NamesBeyondAsciiArriveUnchanged) {
     const Rec load(4, 0x10000000, 7, kMov, {Gpr(0, 4), Mem({.base = 6, .disp = 0x10007000, .dispWidth = 4})});
     EXPECT_EQ(WideText(load, &doc), u"mov          eax,[esi][" + name + u"]");
   }
-  // An unpaired surrogate of a damaged name shows as U+FFFD.
-  doc.AddName(0x10007000, std::u16string(u"bad_") + char16_t(0xD800) + u"_x");
-  EXPECT_EQ(WideText(Rec(4, 0x10000000, 5, kCall, {Rel(0x7000 - 5, 4)}), &doc),
-            u"call         bad_\uFFFD_x");
+  // The narrow text carries names as UTF-8.
+  doc.AddName(0x10007000, names[0]);
+  EXPECT_EQ(Text(Rec(4, 0x10000000, 5, kCall, {Rel(0x7000 - 5, 4)}), &doc),
+            "call         gr\xC3\xBC\xC3\x9F" "e_\xE6\x97\xA5\xE6\x9C\xAC");
+  // A damaged name with an unpaired surrogate: the wide text keeps the unit
+  // as stored, the narrow text (which must be valid UTF-8) shows U+FFFD.
+  const std::u16string damaged = std::u16string(u"bad_") + char16_t(0xD800) + u"_x";
+  doc.AddName(0x10007000, damaged);
+  EXPECT_EQ(WideText(Rec(4, 0x10000000, 5, kCall, {Rel(0x7000 - 5, 4)}), &doc), u"call         " + damaged);
+  EXPECT_EQ(Text(Rec(4, 0x10000000, 5, kCall, {Rel(0x7000 - 5, 4)}), &doc), "call         bad_\xEF\xBF\xBD_x");
 }
 
 TEST_F(InstructionTextNames, SurrogatePairAtTheLimitIsNotSplit) {
@@ -154,35 +167,7 @@ TEST_F(InstructionTextNames, SurrogatePairAtTheLimitIsNotSplit) {
             u"call         " + std::u16string(253, u'a'));
 }
 
-TEST(TextUtf8, WideningKeepsBytesThatAreNotUtf8) {
-  struct Row {
-    const char* narrow;
-    std::u16string wide;
-  } rows[] = {
-      {"mov          eax,[ebp][8]", u"mov          eax,[ebp][8]"},
-      {"\xC3\xBC\xE6\x97\xA5\xF0\x9F\x98\x80", u"\u00FC\u65E5\U0001F600"},
-      {"a\xFF" "b", u"a\u00FFb"},                    // not a lead byte
-      {"\xC0\xAF", u"\u00C0\u00AF"},                  // overlong form
-      {"\xED\xA0\x80", u"\u00ED\u00A0\u0080"},        // an encoded surrogate
-      {"\xF4\x90\x80\x80", u"\u00F4\u0090\u0080\u0080"},  // above 10FFFF
-      {"x\xE6\x97", u"x\u00E6\u0097"},                // cut short by the terminator
-  };
-  for (const Row& row : rows) {
-    char16_t out[64];
-    const int n = WidenUtf8(row.narrow, out, 64);
-    EXPECT_EQ(std::u16string(out), row.wide) << row.narrow;
-    EXPECT_EQ(n, static_cast<int>(row.wide.size()));
-  }
-}
-
-TEST(TextUtf8, BothConversionsStopAtTheirCapacity) {
-  char16_t wide[4] = {u'\x5A', u'\x5A', u'\x5A', u'\x5A'};
-  EXPECT_EQ(WidenUtf8("abcdef", wide, 3), 2);
-  EXPECT_EQ(std::u16string(wide), u"ab");
-  EXPECT_EQ(wide[3], u'\x5A');
-  // A pair does not fit in one remaining unit: it is left out whole.
-  EXPECT_EQ(WidenUtf8("a\xF0\x9F\x98\x80", wide, 3), 1);
-
+TEST(TextUtf8, NamesToUtf8StopAtTheirCapacity) {
   char narrow[8];
   std::fill(std::begin(narrow), std::end(narrow), '\x5A');
   // "ab" + a three-byte character does not fit in 5 bytes with the terminator.
@@ -191,6 +176,8 @@ TEST(TextUtf8, BothConversionsStopAtTheirCapacity) {
   EXPECT_EQ(narrow[5], '\x5A');
   EXPECT_EQ(NameToUtf8(u"abcdef", 3, narrow, 8), 3);
   EXPECT_STREQ(narrow, "abc");
+  EXPECT_EQ(NameToUtf8(u"\U0001F600!", 10, narrow, 8), 5);
+  EXPECT_STREQ(narrow, "\xF0\x9F\x98\x80!");
 }
 
 }  // namespace

@@ -80,6 +80,11 @@ TEST(InstructionTextRandom, EveryAcceptedRecordCanBeShown) {
       ASSERT_TRUE(text[k] >= 0x20 && text[k] < 0x7F) << "byte " << k << " of " << text;
     }
 
+    // The wide text (GetText) holds the same characters.
+    char16_t wide[kInstructionTextSize];
+    MakeInstructionTextW(d, wide, kInstructionTextSize, nullptr);
+    ASSERT_EQ(Narrow(wide), text);
+
     TARGET_DATA targets;
     const int count = ComputeTargets(d, &targets);
     ASSERT_GE(count, 0);
