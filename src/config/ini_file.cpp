@@ -10,6 +10,7 @@
 
 #include "foundation/utf8.h"
 #include "platform/atomic_file.h"
+#include "platform/error_text.h"
 
 namespace kv {
 namespace {
@@ -180,7 +181,7 @@ void BInifile::LoadText(std::string_view text) {
 
 bool BInifile::Load(const std::string& path, std::string* error) {
   auto fail = [&](int err) {
-    if (error) *error = "Cannot read '" + path + "': " + std::strerror(err);
+    if (error) *error = "Cannot read '" + path + "': " + SystemErrorText(err);
     return false;
   };
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+
+#include "platform/error_text.h"
 
 namespace kv {
 namespace {
@@ -51,7 +52,8 @@ bool CreateParentFolders(const std::string& file, std::string* error) {
     if (at != folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
     if (mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    if (error) *error = "Cannot create the folder '" + part + "': " + std::strerror(errno);
+    const int err = errno;
+    if (error) *error = "Cannot create the folder '" + part + "': " + SystemErrorText(err);
     return false;
   }
   struct stat info;

@@ -9,20 +9,15 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+
+#include "platform/error_text.h"
 
 namespace kv {
 namespace {
 
-std::string ReasonText(int err) {
-  char buffer[256];
-  // The GNU strerror_r may return a static text instead of filling buffer.
-  const char* text = strerror_r(err, buffer, sizeof buffer);
-  return text ? std::string(text) : std::string("error ") + std::to_string(err);
-}
-
 bool Fail(std::string* error, const char* what, const std::string& path, int err) {
-  if (error) *error = std::string(what) + " '" + path + "': " + ReasonText(err);
+  if (error) *error = std::string(what) + " '" + path + "': " + SystemErrorText(err);
   return false;
 }
 
