@@ -69,7 +69,9 @@ class BInifile {
   void SelectSection(std::u16string_view name);
   // The value of key in section; empty when missing or the state is not 1.
   StringA GetValue(std::u16string_view section, std::u16string_view key);
-  // On the current section. False only while the state is not 1.
+  // On the current section. False, and nothing changed, while the state is
+  // not 1, and for a key or value that cannot be one key line (an empty key,
+  // a key with '=', ';' or '[', a line break in either).
   bool SetValue(std::u16string_view key, std::string_view value);
   bool DeleteKey(std::u16string_view key);
 
