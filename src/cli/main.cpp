@@ -1,26 +1,52 @@
-// korvane-cli: the headless front end over the core.
+// korvane-cli: the headless front end over the core. It opens files exactly as
+// the GUI does and prints what the panes would show, for scripts, servers and
+// machines without a display.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 
+#include "cli/cli_command.h"
 #include "foundation/version.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: korvane-cli --help | --version\n"
-    "The commands that open files come with the document engine.\n";
+    "usage: korvane-cli decode [--mode 16|32|64] [--address HEX] HEXBYTES...\n"
+    "       korvane-cli --help | --version\n";
+
+using kv::cli::Arguments;
+using kv::cli::CommandIo;
+
+int Dispatch(const std::string& command, const Arguments& args, const CommandIo& io) {
+  if (command == "decode") return kv::cli::RunDecode(args, io);
+  throw kv::cli::UsageError{"unknown command '" + command + "'"};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  const CommandIo io{stdout, stderr};
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return kv::cli::kExitUsage;
+  }
+  const std::string command = argv[1];
+  if (command == "--version") {
     std::printf("%s %s build %d\n", kv::kProductName, kv::kVersionText, kv::kBuildNumber);
-    return 0;
+    return kv::cli::kExitOk;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  if (command == "--help" || command == "-h") {
     std::fputs(kUsage, stdout);
-    return 0;
+    return kv::cli::kExitOk;
   }
-  std::fputs(kUsage, stderr);
-  return 2;
+  try {
+    return Dispatch(command, Arguments(argv + 2, argv + argc), io);
+  } catch (const kv::cli::UsageError& error) {
+    std::fprintf(stderr, "korvane-cli: %s\n%s", error.message.c_str(), kUsage);
+    return kv::cli::kExitUsage;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "korvane-cli: internal error: %s\n", error.what());
+    return kv::cli::kExitInternal;
+  }
 }
