@@ -64,13 +64,18 @@ Address DizaTable::RegionEnd(Address start) const {
 }
 
 void DizaTable::Put(Address address, std::uint32_t attributes) {
+  // End marks stand only where the table's own segment records put them, and
+  // no region starts outside the segments: a write in a gap or at a
+  // segment's end (a reference scan's call target, say) is dropped, so the
+  // last end mark is as safe as every other one.
+  if (IsDizaEnd(attributes) || document_.Segments().FindSegment(address) == nullptr) return;
   const std::int32_t i = table_.Find(address);
   if (i < 0) {
     table_.Add(Diza{address, attributes});
     return;
   }
   Diza& record = table_.At(i);
-  if (IsDizaEnd(record.attributes) && i != table_.Count() - 1) return;
+  if (IsDizaEnd(record.attributes)) return;
   record.attributes = attributes;
 }
 

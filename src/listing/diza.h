@@ -155,8 +155,8 @@ class DizaTable final : public DocumentRegions {
   Address RegionEnd(Address start) const;
 
   // Writes a record: inserted in order when the address has none; otherwise
-  // its attributes are replaced, except that an end mark which is not the
-  // last record is kept and the write dropped.
+  // its attributes are replaced. End marks are kept (the write is dropped),
+  // and so is a write at an address in no segment or of an end mark.
   void Put(Address address, std::uint32_t attributes);
   // Erases every record in [from, to) except end marks; returns how many.
   std::int32_t EraseRange(Address from, Address to);

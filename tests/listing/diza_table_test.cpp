@@ -66,7 +66,7 @@ class DizaTableFixture : public ::testing::Test {
   MakerDocument doc{Nops(0x400)};
 };
 
-TEST(DizaTableTest, PutKeepsEndMarksThatAreNotLast) {
+TEST(DizaTableTest, PutKeepsEndMarksAndStaysInsideSegments) {
   struct PutCase {
     const char* name;
     Address address;
@@ -78,8 +78,10 @@ TEST(DizaTableTest, PutKeepsEndMarksThatAreNotLast) {
       {"insert", 0x1050, kDump, {{0x1000, kCode32}, {0x1050, kDump}, {0x1100, kEnd}, {0x2000, kDump}, {0x2100, kEnd}}},
       {"replace", 0x1000, kDump, {{0x1000, kDump}, {0x1100, kEnd}, {0x2000, kDump}, {0x2100, kEnd}}},
       {"end mark kept", 0x1100, kCode32, base},
-      {"end mark as kept by an end mark write", 0x1100, kEnd, base},
-      {"last end mark replaced", 0x2100, kCode32, {{0x1000, kCode32}, {0x1100, kEnd}, {0x2000, kDump}, {0x2100, kCode32}}},
+      // The last end mark too: no region may run past the last segment.
+      {"last end mark kept", 0x2100, kCode32, base},
+      {"no region in a gap", 0x1800, kCode32, base},
+      {"no end mark inside a segment", 0x1050, kEnd, base},
   };
   for (const PutCase& c : cases) {
     SCOPED_TRACE(c.name);
