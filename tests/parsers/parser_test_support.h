@@ -109,7 +109,8 @@ class ParseRunTest : public ::testing::Test {
   // Opens path with main (and second) parser and the given record values,
   // then delivers messages until the run has finished.
   FileDocument* Open(const std::string& path, DocumentParser* main, DocumentParser* second = nullptr,
-                     std::uint16_t codeSize = 32, Address base = 0x1000, std::uint32_t flags = 0) {
+                     std::uint16_t codeSize = 32, Address base = 0x1000, std::uint32_t flags = 0,
+                     bool waitForTheRun = true) {
     OpenRequest request;
     request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path));
     request.record->SetCodeSize(codeSize);
@@ -119,7 +120,9 @@ class ParseRunTest : public ::testing::Test {
     request.mainParser = main;
     request.secondParser = second;
     document = FileDocument::OpenDocument(&window, options, request, OpenDocuments(), services);
-    EXPECT_TRUE(window.RunUntilIdle(std::chrono::seconds(20)));
+    if (waitForTheRun) {
+      EXPECT_TRUE(window.RunUntilIdle(std::chrono::seconds(20)));
+    }
     return document.get();
   }
 

@@ -14,6 +14,8 @@
  *   PLUGIN_CRASH         ParseFile writes through a null pointer
  *   PLUGIN_DIVIDE        ParseFile divides by zero
  *   PLUGIN_MISSING_IMPORT  imports a function the program does not export
+ *   PLUGIN_BAD_TITLE     KvnTitle returns a pointer to unmapped memory
+ *   PLUGIN_WAIT          ParseFile waits until the test sets plugin_release
  */
 #include "kvn_api.h"
 
@@ -35,6 +37,13 @@ KVN_EXPORT uint32_t KvnID(void) { return PLUGIN_ID; }
 #endif
 #ifdef PLUGIN_TITLE
 KVN_EXPORT const char16_t* KvnTitle(void) { return u"" PLUGIN_TITLE; }
+#endif
+#ifdef PLUGIN_BAD_TITLE
+KVN_EXPORT const char16_t* KvnTitle(void) { return (const char16_t*)16; }
+#endif
+#ifdef PLUGIN_WAIT
+#include <time.h>
+KVN_EXPORT volatile int plugin_release;
 #endif
 #ifdef PLUGIN_FLAGS
 KVN_EXPORT uint32_t KvnFlags(void) { return PLUGIN_FLAGS; }
@@ -80,6 +89,12 @@ KVN_EXPORT uint8_t ParseFile(FILE_PARSE_DATA* parse) {
 #ifndef PLUGIN_NO_SEGMENT
   /* The file's size is not in the record: one data segment of 16 bytes. */
   KvnFileAddDataSegment(parse->documentId, parse->baseAddress, 0, 16, 0);
+#endif
+#ifdef PLUGIN_WAIT
+  while (!plugin_release) {
+    struct timespec pause = {0, 1000000};
+    nanosleep(&pause, 0);
+  }
 #endif
 #if defined(PLUGIN_CRASH)
   {
