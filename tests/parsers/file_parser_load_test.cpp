@@ -95,6 +95,23 @@ TEST(FileParserLoad, LoaderErrorsKeepTheLoadersText) {
   }
 }
 
+// A library that faults while it is being loaded or asked about a file is
+// refused or passed over; the program goes on.
+TEST(FileParserLoad, FaultsInsideTheLibraryOutsideParseFileAreContained) {
+  FileParserList list;
+  DocumentLog log;
+  EXPECT_FALSE(list.LoadParser(PluginDir(), u"badtitle.kvn32", log));
+  const std::vector<std::string> lines = Texts(log);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].rfind("  ERROR: Exception code C0000005 at ", 0), 0u) << lines[1];
+
+  list.Add(LoadPlugin("iknowcrash"));
+  list.AddInternalParser();
+  const std::vector<ParserOffer> offers = list.ProbeFile(u"/x.bin");
+  ASSERT_EQ(offers.size(), 1u);
+  EXPECT_EQ(offers[0].parser->Title().ToUtf8(), "Binary(internal)");
+}
+
 TEST(FileParserLoad, FieldsTakenFromTheExports) {
   std::unique_ptr<BFileParser> complete = LoadPlugin("complete");
   EXPECT_EQ(complete->ApiVersion(), 2506);

@@ -16,6 +16,7 @@
  *   PLUGIN_MISSING_IMPORT  imports a function the program does not export
  *   PLUGIN_BAD_TITLE     KvnTitle returns a pointer to unmapped memory
  *   PLUGIN_WAIT          ParseFile waits until the test sets plugin_release
+ *   PLUGIN_IKNOW_CRASH   IKnowThisFile writes through a null pointer
  */
 #include "kvn_api.h"
 
@@ -62,9 +63,13 @@ KVN_EXPORT void OnFileClose(FILE_PARSE_DATA* parse) { KvnFileLog(parse->document
 
 #ifndef PLUGIN_NO_IKNOW
 KVN_EXPORT uint8_t IKnowThisFile(FILE_PROBE_DATA* probe) {
-#ifdef PLUGIN_REFUSE
+#if defined(PLUGIN_REFUSE)
   (void)probe;
   return 0;
+#elif defined(PLUGIN_IKNOW_CRASH)
+  volatile FILE_PROBE_DATA* volatile nowhere = 0;
+  nowhere->codeSize = probe->codeSize;
+  return 1;
 #else
   probe->codeSize = PLUGIN_CODESIZE;
   probe->processor = PLUGIN_PROCESSOR;
