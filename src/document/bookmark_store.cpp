@@ -37,6 +37,13 @@ bool BookmarkStore::RemoveBookmark(Address address) {
   return true;
 }
 
+bool BookmarkStore::ToggleBookmark(Address address) {
+  LockGuard guard(lock_);
+  if (RemoveBookmark(address)) return false;
+  SetBookmark(address, u"", 0);
+  return true;
+}
+
 std::int32_t BookmarkStore::RemoveBookmarks(Address start, Address end) {
   LockGuard guard(lock_);
   if (end <= start) return 0;

@@ -44,6 +44,9 @@ class BookmarkStore {
   // Adds a bookmark, or replaces the note and colour of the one at address.
   void SetBookmark(Address address, const char16_t* note, std::int32_t kind);
   bool RemoveBookmark(Address address);
+  // The toggle command: adds a kind-0 bookmark with an empty note where there
+  // is none (true), else removes the one there (false).
+  bool ToggleBookmark(Address address);
   // Erases every bookmark in [start, end); returns how many.
   std::int32_t RemoveBookmarks(Address start, Address end);
   // The colour of the bookmark at address, else of the first bookmark above

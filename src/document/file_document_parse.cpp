@@ -16,6 +16,7 @@ const char16_t* RoleText(std::int32_t index) { return index == 0 ? u"Main parser
 
 bool FileDocument::Start(OpenRequest& request) {
   names_.SetRecentNames(u"MRUGlobalName", options_.General.HistorySize.Value());
+  goToHistory_.SetCapacity(options_.General.HistorySize.Value());
 
   record_ = std::move(request.record);
   parsers_[0] = request.mainParser;

@@ -195,6 +195,22 @@ bool BName::DeleteName(const char16_t* text) {
   return true;
 }
 
+StringW BName::ProposedName(Address address, std::int32_t n, const char16_t* addressText) const {
+  StringW name = NameAt(address, n);
+  if (name.empty()) name.Format(u"%s%s", DefaultPrefix(), addressText != nullptr ? addressText : u"");
+  return name;
+}
+
+bool BName::AcceptsDialogText(const char16_t* text, bool addressHadName) const {
+  if (text == nullptr || *text == 0) return addressHadName;
+  return IsValidName(text) && !NameExists(text);
+}
+
+bool BName::ApplyDialogText(Address address, const char16_t* oldText, const char16_t* text) {
+  if (oldText != nullptr && *oldText != 0) return RenameName(oldText, text);
+  return AddName(address, text, kNameKindUser);
+}
+
 std::int32_t BName::Count() const {
   LockGuard guard(lock_);
   return byText_.Count();

@@ -68,6 +68,16 @@ class BName {
   bool RenameName(const char16_t* oldText, const char16_t* newText);
   bool DeleteName(const char16_t* text);
 
+  // The name dialog's rules. The text first shown for name n of address:
+  // the name, or the default prefix followed by addressText.
+  StringW ProposedName(Address address, std::int32_t n, const char16_t* addressText) const;
+  // Whether OK may store text: a valid name no address carries, or an empty
+  // text when the address had a name (which removes it).
+  bool AcceptsDialogText(const char16_t* text, bool addressHadName) const;
+  // Stores the confirmed text: renames oldText (an empty text deletes it),
+  // or, without an old name, adds text as a user name of address.
+  bool ApplyDialogText(Address address, const char16_t* oldText, const char16_t* text);
+
   std::int32_t Count() const;
   NAME_DATA ByAddressAt(std::int32_t i) const;
   NAME_DATA ByTextAt(std::int32_t i) const;

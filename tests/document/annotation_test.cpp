@@ -95,6 +95,16 @@ TEST(Bookmark, ColourOfALineComesFromAnyOfItsBytes) {
   EXPECT_EQ(store.BookmarkColour(0x100, 0), -1);
 }
 
+TEST(Bookmark, ToggleAddsAndRemoves) {
+  BookmarkStore store;
+  EXPECT_TRUE(store.ToggleBookmark(0x10));
+  ASSERT_EQ(store.Count(), 1);
+  EXPECT_EQ(store.At(0).colour, 0x0000FFu);
+  EXPECT_EQ(StringW(store.At(0).note), u"");
+  EXPECT_FALSE(store.ToggleBookmark(0x10));
+  EXPECT_EQ(store.Count(), 0);
+}
+
 TEST(Bookmark, RemoveRangeIsHalfOpen) {
   BookmarkStore store;
   for (Address a : {0x10, 0x20, 0x30, 0x40}) store.SetBookmark(a, u"", 0);

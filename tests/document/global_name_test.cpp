@@ -176,6 +176,26 @@ TEST(Names, IndexesAgreeWithAModel) {
   }
 }
 
+TEST(Names, NameDialogRules) {
+  GlobalName names;
+  EXPECT_EQ(names.ProposedName(0x401000, 0, u"00401000"), u"addr_00401000");
+  ASSERT_TRUE(names.ApplyDialogText(0x401000, nullptr, u"start"));
+  EXPECT_EQ(names.ProposedName(0x401000, 0, u"00401000"), u"start");
+  EXPECT_EQ(BName::KindOf(names.NameTextAt(0x401000, 0)), kNameKindUser);
+
+  EXPECT_TRUE(names.AcceptsDialogText(u"other", true));
+  EXPECT_FALSE(names.AcceptsDialogText(u"start", true));    // another address may not carry it
+  EXPECT_FALSE(names.AcceptsDialogText(u"start.x", true));  // matches start
+  EXPECT_FALSE(names.AcceptsDialogText(u"9lives", true));
+  EXPECT_TRUE(names.AcceptsDialogText(u"", true));   // removes the name
+  EXPECT_FALSE(names.AcceptsDialogText(u"", false));  // nothing to remove
+
+  ASSERT_TRUE(names.ApplyDialogText(0x401000, u"start", u"main"));
+  EXPECT_EQ(names.NameAt(0x401000, 0), u"main");
+  ASSERT_TRUE(names.ApplyDialogText(0x401000, u"main", u""));
+  EXPECT_EQ(names.NameCountAt(0x401000), 0);
+}
+
 TEST(Names, RecentNamesKeepTheirCapacity) {
   GlobalName names;
   names.SetRecentNames(u"MRUGlobalName", 2);
