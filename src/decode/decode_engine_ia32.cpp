@@ -20,7 +20,8 @@ DecodeEngineIa32::DecodeEngineIa32(DecodeHost* document, std::int32_t mode)
 }
 
 void DecodeEngineIa32::ClearRecord() {
-  std::memset(&record_, 0, sizeof(record_));
+  static constexpr DECODE_DATA kCleared{};
+  std::memcpy(&record_, &kCleared, sizeof(record_));
   for (OPERAND_DATA& operand : record_.operands) operand.owner = &record_;
 }
 

@@ -11,6 +11,7 @@
 // operands and ends after its opcode.
 #include "decode/ia32_decode.h"
 
+#include <array>
 #include <cstring>
 
 #include "decode/ia32_decode_state.h"
@@ -32,7 +33,10 @@ constexpr std::uint8_t kRep = 0xF3;
 
 void ClearRecord(DECODE_DATA& record, int mode_bits, Address address, const std::uint8_t* bytes,
                  std::uint32_t options) {
-  std::memset(&record, 0, sizeof(record));
+  // A copy of a constant compiles to plain vector stores; a memset of the
+  // record would become a slow string instruction on every decode.
+  static constexpr DECODE_DATA kCleared{};
+  std::memcpy(&record, &kCleared, sizeof(record));
   for (OPERAND_DATA& operand : record.operands) operand.owner = &record;
   record.options = options;
   record.mode = static_cast<std::uint8_t>(mode_bits / 8);
@@ -52,24 +56,37 @@ bool WaitMerges(const DecodeState& s, int at) {
   return false;
 }
 
+// What a byte is to the prefix scan.
+enum PrefixKind : std::uint8_t { kNotPrefix, kRepeatGroup, kOperandSizePrefix, kAddressSizePrefix, kSegment, kWait };
+
+constexpr auto kPrefixKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int b : {0xF0, 0xF2, 0xF3}) kinds[b] = kRepeatGroup;
+  for (int b : {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65}) kinds[b] = kSegment;
+  kinds[0x66] = kOperandSizePrefix;
+  kinds[0x67] = kAddressSizePrefix;
+  kinds[0x9B] = kWait;
+  return kinds;
+}();
+
 void ScanPrefixes(DecodeState& s) {
   DECODE_DATA& r = s.record;
   while (s.position <= kMaxInstructionLength) {
     const std::uint8_t byte = s.Byte(s.position);
-    switch (byte) {
-      case kLock: case kRepne: case kRep:
+    switch (kPrefixKinds[byte]) {
+      case kRepeatGroup:
         r.repeatPrefix = byte;
         break;
-      case 0x66:
+      case kOperandSizePrefix:
         r.prefixFlags |= kPrefixFlagOperandSize;
         break;
-      case 0x67:
+      case kAddressSizePrefix:
         r.prefixFlags |= kPrefixFlagAddressSize;
         break;
-      case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
+      case kSegment:
         r.segmentPrefix = byte;
         break;
-      case 0x9B:
+      case kWait:
         if (WaitMerges(s, s.position)) {
           r.prefixFlags |= kPrefixFlagWait;
           ++s.position;

@@ -6,12 +6,17 @@
 // Internal to the decoder: only ia32_decode.cpp and ia32_operands.cpp use it.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "decode/decode_data.h"
 
 namespace kv::ia32 {
+
+// Multi-byte fields are loaded whole; x86 byte order is the host's.
+static_assert(std::endian::native == std::endian::little);
 
 struct DecodeState {
   DECODE_DATA& record;
@@ -24,8 +29,19 @@ struct DecodeState {
   }
   // Little-endian value of width bytes (1, 2, 4 or 8) at at.
   std::uint64_t Read(int at, int width) const {
-    std::uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = (value << 8) | Byte(at + i);
+    assert(at >= 0 && at + width <= kDecodeReadLimit);
+    switch (width) {
+      case 1: return bytes[at];
+      case 2: return Load<std::uint16_t>(at);
+      case 4: return Load<std::uint32_t>(at);
+      case 8: return Load<std::uint64_t>(at);
+      default: return 0;
+    }
+  }
+  template <typename T>
+  T Load(int at) const {
+    T value;
+    std::memcpy(&value, bytes + at, sizeof(T));
     return value;
   }
   bool Is64() const { return record.mode == 8; }

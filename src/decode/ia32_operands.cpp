@@ -6,6 +6,7 @@
 // step 11); displacements are read relative to the ModRM position, all other
 // bytes at the current length. Kinds 26 and 33 change the entry's operand
 // count, which the operand loop reads again after every operand.
+#include <array>
 #include <cstdint>
 
 #include "decode/ia32_decode_state.h"
@@ -160,7 +161,9 @@ int DecodeFarPointer(DecodeState& s, OPERAND_DATA& op, int at, std::uint8_t size
 
 }  // namespace
 
-std::uint8_t SizeFromCode(std::uint8_t size_code, int operand_size, int mode) {
+namespace {
+
+constexpr std::uint8_t ComputeSize(std::uint8_t size_code, int operand_size, int mode) {
   switch (size_code) {
     case kSizeByte: return 1;
     case kSizeDword: case kSizeSingle: return 4;
@@ -182,6 +185,31 @@ std::uint8_t SizeFromCode(std::uint8_t size_code, int operand_size, int mode) {
   }
 }
 
+// Sizes by size code, operand size (2, 4, 8 as 0, 1, 2) and 64-bit mode.
+constexpr int kSizeCodes = 24;
+constexpr auto kSizes = [] {
+  std::array<std::array<std::array<std::uint8_t, 2>, 3>, kSizeCodes> sizes{};
+  for (int code = 0; code < kSizeCodes; ++code) {
+    for (int o = 0; o < 3; ++o) {
+      for (int m = 0; m < 2; ++m) {
+        sizes[code][o][m] = ComputeSize(static_cast<std::uint8_t>(code), 2 << o, m ? 8 : 4);
+      }
+    }
+  }
+  return sizes;
+}();
+
+inline std::uint8_t SizeOf(std::uint8_t size_code, int operand_size, int mode) {
+  if (size_code >= kSizeCodes) return 0;
+  return kSizes[size_code][operand_size >> 2][mode == 8 ? 1 : 0];
+}
+
+}  // namespace
+
+std::uint8_t SizeFromCode(std::uint8_t size_code, int operand_size, int mode) {
+  return SizeOf(size_code, operand_size, mode);
+}
+
 int DecodeOperand(DecodeState& s, int index, int at) {
   DECODE_DATA& r = s.record;
   OPERAND_DATA& op = r.operands[index];
@@ -191,7 +219,7 @@ int DecodeOperand(DecodeState& s, int index, int at) {
   op.method = code;
   op.kind = method.kind;
   op.sizeCode = method.sizeCode;
-  const std::uint8_t size = SizeFromCode(method.sizeCode, r.operandSize, r.mode);
+  const std::uint8_t size = SizeOf(method.sizeCode, r.operandSize, r.mode);
 
   switch (method.kind) {
     case kKindFarPointer:
