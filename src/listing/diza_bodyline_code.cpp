@@ -30,20 +30,28 @@ Address DizaBodylineCode::LineStartOf(Address address) {
   if (address <= regionStart_) return regionStart_;
   BDecodeEngine* engine = Engine();
   if (engine == nullptr) return address;
+  decodedAt_ = kNoAddress;  // an engine may use its record to synchronise
   return engine->SyncToInstruction(regionStart_, address);
 }
 
-std::int64_t DizaBodylineCode::UncutLength() {
+std::int32_t DizaBodylineCode::DecodeLine() {
   BDecodeEngine* engine = Engine();
-  return engine == nullptr ? 1 : engine->DecodeAt(address_);
+  if (engine == nullptr) return 1;
+  if (decodedAt_ != address_) {
+    decodedLength_ = engine->DecodeAt(address_);
+    decodedAt_ = address_;
+  }
+  return decodedLength_;
 }
+
+std::int64_t DizaBodylineCode::UncutLength() { return DecodeLine(); }
 
 void DizaBodylineCode::MakeText() {
   text_.clear();
   const std::int32_t length = LineLength();
   if (length <= 0) return;
   BDecodeEngine* engine = Engine();
-  const std::int32_t instruction = engine != nullptr ? engine->DecodeAt(address_) : 1;
+  const std::int32_t instruction = DecodeLine();
   const KSegment* segment = document_->FindSegment(address_);
   const std::int64_t left = segment != nullptr ? segment->End() - address_ : 0;
   if (engine != nullptr && left >= instruction) {

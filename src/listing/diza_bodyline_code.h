@@ -37,8 +37,14 @@ class DizaBodylineCode final : public BDizaBodyLine {
  private:
   BDecodeEngine* Engine();
 
+  // The decode of the engine's record at decodedAt_ (kNoAddress: none), so
+  // that the length and the text of a line cost one decode.
+  std::int32_t DecodeLine();
+
   std::unique_ptr<BDecodeEngine> engine_;
   bool engineTried_ = false;
+  Address decodedAt_ = kNoAddress;
+  std::int32_t decodedLength_ = 0;
 };
 
 // One colour index per unit of text into out (text.size() bytes).
