@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/signal_stack.h"
+
 namespace kv {
 
 BThread::~BThread() { Join(); }
@@ -27,6 +29,9 @@ void BThread::Join() {
 
 void BThread::Body() {
   own_id_.store(std::this_thread::get_id(), std::memory_order_release);
+  // A stack overflow inside an activity must still reach the fault handlers,
+  // which run on the alternate stack.
+  EnsureAltSignalStack();
   try {
     Run();
   } catch (...) {
