@@ -114,7 +114,6 @@ int RunDecode(const Arguments& args, const CommandIo& io) {
   }
   if (bytes.empty()) throw UsageError{"decode needs bytes"};
 
-  InitDecodeOptions();
   BytesHost host(address, bytes);
   DecodeEngineIa32 engine(&host, mode);
   AddressText addressText(AddressWidth(address + static_cast<Address>(bytes.size())));

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "cli/cli_command.h"
+#include "decode/decode_data.h"
 #include "foundation/version.h"
+#include "platform/crash_report.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ int Dispatch(const std::string& command, const Arguments& args, const CommandIo&
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Start-up as in the GUI: the crash report first, then the decoder's option
+  // word, which stays fixed for the whole run.
+  kv::InstallCrashReport();
+  kv::InitDecodeOptions();
   const CommandIo io{stdout, stderr};
   if (argc < 2) {
     std::fputs(kUsage, stderr);
