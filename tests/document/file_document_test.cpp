@@ -322,6 +322,22 @@ TEST_F(DocumentTest, ReopenReplacesTheDocumentInItsPlace) {
   EXPECT_EQ(reopened->SegmentAt(0)->CodeSize(), 16);
 }
 
+TEST_F(DocumentTest, WithoutRunnerOrParserTheRunEndsNotReady) {
+  const std::string path = temp.File("a.bin", 0x10);
+  services.makeParseRunner = nullptr;
+  auto noRunner = Open(path);
+  ASSERT_TRUE(window.RunUntilIdle(std::chrono::seconds(10)));
+  EXPECT_EQ(LogTexts(*noRunner), (Lines{"The file: '" + path + "'", "Main parser: 'Main T'",
+                                        "Main parser 'Main T' could not be started", "The file is not ready"}));
+  EXPECT_FALSE(noRunner->IsReady());
+
+  OpenRequest request;
+  request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path));
+  auto noParser = FileDocument::OpenDocument(&window, options, request, OpenDocuments(), services);
+  EXPECT_EQ(LogTexts(*noParser), (Lines{"The file: '" + path + "'", "No main parser"}));
+  EXPECT_EQ(noParser->GetLog().ErrorCount(), 1);
+}
+
 TEST_F(DocumentTest, NotifyOrderAndThreads) {
   auto document = FileDocument::Create(&window, services);
   std::vector<std::string> order;
