@@ -3,7 +3,8 @@
 # when something is missing, so repeated builds stay fast and work offline.
 set -eu
 packages="build-essential cmake ninja-build ccache pkg-config git
-          libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev libzydis-dev"
+          libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev libzydis-dev
+          clang libclang-rt-14-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -10,3 +10,5 @@ ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs"
 "$root/scripts/build.sh" sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs" -L core
+# A short fuzzing run of the decoder (clang libFuzzer with ASan+UBSan).
+"$root/scripts/fuzz.sh" "${KORVANE_FUZZ_SECONDS:-30}"
