@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "parsers/sture_definitions.h"
+
 namespace kv {
 
 namespace {
@@ -27,7 +29,7 @@ StringW FaultText(const FaultInfo& fault) {
 
 }  // namespace
 
-BFileParser::BFileParser() = default;
+BFileParser::BFileParser() : structures_(std::make_shared<StureDefinitions>()) {}
 
 BFileParser::~BFileParser() = default;
 
@@ -36,6 +38,11 @@ std::uintptr_t BFileParser::LoadAddress() const {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(iKnowThisFile_), &info) == 0) return 0;
   return reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+}
+
+bool BFileParser::LoadStructures(std::int32_t codeSize) {
+  if (structures_ == nullptr) structures_ = std::make_shared<StureDefinitions>();
+  return structures_->LoadStructures(path_, codeSize);
 }
 
 StringW BFileParser::FileNamePart() const {

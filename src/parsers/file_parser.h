@@ -95,10 +95,14 @@ class BFileParser : public DocumentParser {
   // Where the library was loaded, 0 for a parser without a library.
   std::uintptr_t LoadAddress() const;
 
-  // The structure definitions of this parser; null until a set was loaded
-  // for it (an empty set).
+  // The structure definitions of this parser: created empty with it, filled
+  // by LoadStructures.
   StureDefinitions* Structures() const { return structures_.get(); }
   void SetStructures(std::shared_ptr<StureDefinitions> structures) { structures_ = std::move(structures); }
+  // Loads the definitions file beside the parser file for a file of codeSize
+  // (the open dialog's OK); false when its text had errors (the report is in
+  // Structures()->ErrorReport()). A parser without a file loads nothing.
+  bool LoadStructures(std::int32_t codeSize);
 
  protected:
   // The file name part of path_ (after the last '/').

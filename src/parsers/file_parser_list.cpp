@@ -9,6 +9,7 @@
 #include "document/document_log.h"
 #include "foundation/address_text.h"
 #include "parsers/file_parser_binary.h"
+#include "parsers/file_parser_lua.h"
 #include "parsers/probe_record.h"
 
 namespace kv {
@@ -22,7 +23,7 @@ bool HasExtension(const StringW& path, std::u16string_view extension) {
   });
 }
 
-FileParserList::FileParserList() = default;
+FileParserList::FileParserList() : scriptFactory_([] { return std::make_unique<FileParserLua>(); }) {}
 
 FileParserList::~FileParserList() = default;
 

@@ -50,7 +50,7 @@ class FileParserList {
 
   // A script parser for a ".lua" path, a library parser otherwise.
   std::unique_ptr<BFileParser> CreateParser(const StringW& path) const;
-  // Replaces the maker of script parsers (tests; a build without Lua).
+  // Replaces the maker of script parsers (FileParserLua by default).
   void SetScriptParserFactory(ScriptParserFactory factory) { scriptFactory_ = std::move(factory); }
 
   // Loads folder + fileName (folder ends with '/') and files it; the lines go

@@ -15,10 +15,7 @@
 #include "parsers/file_parse_thread.h"
 #include "parsers/file_parser.h"
 #include "platform/lock.h"
-#if __has_include("parsers/sture_definitions.h")
 #include "parsers/sture_definitions.h"
-#define KORVANE_HAS_STURE 1
-#endif
 
 extern "C" uint8_t KvnFileMakeStruct(uint32_t id, int64_t address, const char16_t* name) {
   try {
@@ -29,11 +26,7 @@ extern "C" uint8_t KvnFileMakeStruct(uint32_t id, int64_t address, const char16_
     kv::LockGuard markup(document->MarkupLock());
     kv::BFileParser* parser = kv::RunningParser(*document);
     kv::StureDefinitions* structures = parser != nullptr ? parser->Structures() : nullptr;
-#ifdef KORVANE_HAS_STURE
     if (structures != nullptr) return structures->MakeStructAt(*document, copy.c_str()) ? 1 : 0;
-#else
-    (void)structures;
-#endif
     document->LogError(u"Structure %s not found", copy.c_str());
     return 0;
   } catch (...) {

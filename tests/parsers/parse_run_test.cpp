@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/abort_flag.h"
+#include "parsers/sture_definitions.h"
 #include "parser_test_support.h"
 #include "parsers/file_parser_binary.h"
 
@@ -260,6 +261,62 @@ TEST_F(ParseRunTest, AbortWhileTheMainParserRunsLetsItFinishButTheFileIsNotReady
   EXPECT_FALSE(document->IsReady());
   EXPECT_TRUE(scans.calls.empty());
   EXPECT_FALSE(ProcessAbortFlag().IsSet());  // the finish steps cleared it
+}
+
+// The road of one file with a script parser: loaded from the parser folder by
+// extension, probed, its structure definitions loaded by the open step, and
+// run like a library.
+TEST_F(ParseRunTest, ScriptParserFromTheParserFolderParsesAndLaysItsStructures) {
+  const std::string script =
+      "function ApiVersionUsed() return 2506 end\n"
+      "function IKnowThisFile(path) return 0x2000, 32, 1, 0x8000 end\n"
+      "function ParseFile(id, path, base, codesize)\n"
+      "  KvnFileAddCodeSegment(id, base, 0, 16, 0)\n"
+      "  KvnFileAddDataSegment(id, base + 16, 16, 16, 0)\n"
+      "  KvnFileLog(id, 'codes ' .. KvnFileMakeCodes(id, base, 4))\n"
+      "  KvnFileLog(id, 'struct ' .. KvnFileMakeStruct(id, base + 16, 'HDR'))\n"
+      "  return 1\n"
+      "end\n";
+  const std::string definitions =
+      "typedef struct {\n"
+      "  WORD magic; // file magic\n"
+      "  short count;\n"
+      "} HDR;\n";
+  temp.File("script.lua", std::vector<std::uint8_t>(script.begin(), script.end()));
+  temp.File("script.sture", std::vector<std::uint8_t>(definitions.begin(), definitions.end()));
+  DocumentLog startLog;
+  parsers.LoadParsers(StringW::FromUtf8(temp.Path()), startLog);
+  EXPECT_EQ(Texts(startLog), (std::vector<std::string>{temp.Path() + "script.lua  (no-savefile)",
+                                                      "  'script.lua' loaded", ""}));
+
+  const std::string path = temp.File("file.bin", Bytes(0x20));
+  std::vector<ParserOffer> offers = parsers.ProbeFile(StringW::FromUtf8(path));
+  ASSERT_EQ(offers.size(), 2u);
+  BFileParser* script_parser = offers[0].parser;
+  EXPECT_EQ(script_parser->Title().ToUtf8(), "script.lua");
+  EXPECT_EQ(offers[1].parser->Title().ToUtf8(), "Binary(internal)");
+  ASSERT_TRUE(script_parser->LoadStructures(offers[0].record->CodeSize()));
+
+  OpenRequest request;
+  request.record = std::move(offers[0].record);
+  request.mainParser = script_parser;
+  document = FileDocument::OpenDocument(&window, options, request, OpenDocuments(), services);
+  ASSERT_TRUE(window.RunUntilIdle(std::chrono::seconds(20)));
+
+  const std::vector<std::string> lines = LogFrom(0);
+  ASSERT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "The file: '" + path + "'");
+  EXPECT_EQ(lines[1], "Main parser: 'script.lua'");
+  EXPECT_EQ(lines[2], "codes 1");
+  EXPECT_EQ(lines[3], "struct 1");
+  ExpectVerdict(lines[4], "Main parser", "successed");
+  EXPECT_EQ(lines[5], "Scan refers is starting...");
+  EXPECT_TRUE(document->IsReady());
+  EXPECT_EQ(scans.calls, (std::vector<std::string>{"refers scan"}));
+  EXPECT_EQ(document->Record()->BaseAddress(), 0x2000);
+  EXPECT_EQ(document->OnlineComments().GetComment(0x2010).ToUtf8(), "file magic");
+  EXPECT_EQ(document->Collapses().EndOf(0x2010), 0x2014);
+  EXPECT_EQ(document->RunAddress(), 0x2014);
 }
 
 TEST_F(ParseRunTest, RunningParserIsTheOneTheRunnerRuns) {
