@@ -7,7 +7,8 @@
 // mnemonics the one-byte and two-byte maps reach, it holds the prefix names,
 // the 3DNow! suffix mnemonics and the SSE, AES, AVX and VMX mnemonics of the
 // later maps. Mnemonics added later go after the last name, so that existing
-// indexes never move.
+// indexes never move; they must skip 0x4AD to 0x4B3, the control codes of the
+// opcode tables' mnemonic field (the table ends just below them).
 //
 // MnemonicIndex("name") finds a name at compile time; the opcode tables name
 // their mnemonics by text through it, so a typo is a compile error.

@@ -19,6 +19,10 @@
 
 namespace kv::opcode {
 
+// What the entry fields must hold.
+static_assert(kMnemonicCount <= static_cast<int>(kCodeGroup), "names run into the control codes");
+static_assert(kOperandFormCount <= static_cast<int>(kEntryFormMask) + 1, "forms exceed the form field");
+
 // Marks of an entry.
 inline constexpr std::uint32_t kLk = kEntryLockable;
 inline constexpr std::uint32_t kSz = kEntryShowSize;
@@ -90,6 +94,10 @@ enum SelectionRuleRow : std::uint8_t {
   kSelectScas, kSelectInt, kSelectIret, kSelectXlat, kSelectJcxz, kSelect0F01,
   kSelectionRuleCount,
 };
+
+static_assert(kGroupRowCount <= static_cast<int>(kEntryFormMask) + 1);
+static_assert(kX87RowCount <= static_cast<int>(kEntryFormMask) + 1);
+static_assert(kSelectionRuleCount <= static_cast<int>(kEntryFormMask) + 1);
 
 constexpr std::uint32_t Group(GroupRow row, bool register_row_follows = false) {
   return kCodeGroup | ((register_row_follows ? 3u : 0u) << kEntryCountShift) |
