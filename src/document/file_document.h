@@ -74,7 +74,7 @@ struct FindSlot {
   std::atomic<bool> lineFind{false};
 };
 
-// Run format bits (Part of the exported interface's run state).
+// Bits of the run format, the word display format of the exported functions.
 inline constexpr std::uint32_t kRunFormatPerLine = 0xFF;
 inline constexpr std::uint32_t kRunFormatBigEndian = 1u << 28;
 inline constexpr std::uint32_t kRunFormatExplicit = 1u << 29;

@@ -14,9 +14,8 @@
 // Text match: two texts match when they are equal or when one is the other
 // followed by a full stop and more characters (foo and foo.bar). FindByText
 // finds a matching entry in either direction, so no two stored names ever
-// match each other (searching only the entry at the lower bound, as the
-// original design did, misses a stored foo for foo.bar and a stored foo.bar
-// when foo-x sorts between them).
+// match each other (looking only at the entry at the lower bound would miss a
+// stored foo for foo.bar, and a stored foo.bar when foo-x sorts between them).
 //
 // Every operation takes the name lock; callers that also hold the markup lock
 // take it first.

@@ -13,10 +13,9 @@
 // the reason into its log line and notifies the windows. Nothing here locks:
 // the document holds its markup lock around every call.
 //
-// Beyond the rules of the original design, Add refuses a negative start, an
-// end past the largest address and a negative file offset (which would put
-// the file part outside the file), and the arithmetic of MoveAddress and
-// Distance never overflows. A segment of size 0 is kept but contains no
+// Add also refuses a negative start, an end past the largest address and a
+// negative file offset (which would put the file part outside the file), and
+// the arithmetic of MoveAddress and Distance never overflows. A segment of size 0 is kept but contains no
 // address; a later segment may not start where it stands.
 #pragma once
 
