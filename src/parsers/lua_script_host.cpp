@@ -134,8 +134,13 @@ bool LuaScriptHost::Protected(int (*body)(lua_State*), void* context, int result
     return false;
   }
   if (status != LUA_OK) {
+    // The stack is restored also when taking the text runs out of memory.
+    struct Restore {
+      lua_State* state;
+      int top;
+      ~Restore() { lua_settop(state, top); }
+    } restore{state, top};
     TakeError();
-    lua_settop(state, top);
     return false;
   }
   return true;

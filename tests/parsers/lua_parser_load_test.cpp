@@ -91,6 +91,11 @@ TEST(FileParserLuaLoad, RequiredGlobalsVersionTitleAndFlags) {
       {"titleerror.lua",
        required + "function KvnTitle() error('t') end\nfunction KvnFlags() error('f') end\n", true, "",
        "titleerror.lua", 0, 2506},
+      // Errors raised inside metamethods of the global table come back as
+      // failed calls: the optional globals are then missing.
+      {"metatable.lua",
+       Required("setmetatable(_G, {__index = function(t, k) error('no global ' .. k) end}) return 2506"), true, "",
+       "metatable.lua", 0, 2506},
       {"titleutf8.lua", required + "function KvnTitle() return 'Dätä ✓' end\n", true, "", "Dätä ✓", 0, 2506},
   };
   TempDir temp;
@@ -192,6 +197,16 @@ TEST(FileParserLuaProbe, AnErrorDeclinesWithLuasText) {
   ProbeRecord probe(u"/x.bin");
   EXPECT_FALSE(parser->IKnowThisFile(probe));
   EXPECT_EQ(parser->ErrorText().ToUtf8(), parser->Path().ToUtf8() + ":6: unknown format");
+}
+
+TEST(FileParserLuaProbe, GlobalsThatCannotBeDefinedDeclineTheFile) {
+  TempDir temp;
+  auto parser = ProbingScript(temp, "readonly.lua",
+                              "setmetatable(_G, {__newindex = function() error('read-only globals', 2) end})\n"
+                              "  return 0x1000, 32, 1, 0");
+  ProbeRecord probe(u"/x.bin");
+  EXPECT_FALSE(parser->IKnowThisFile(probe));
+  EXPECT_EQ(parser->ErrorText().ToUtf8(), "read-only globals");
 }
 
 TEST(FileParserLuaProbe, ProbeFileOffersOnlyTheScriptsThatKnowTheFile) {

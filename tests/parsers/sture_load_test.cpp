@@ -103,18 +103,19 @@ TEST(StureLoad, TheFileIsReadAgainOnlyWhenItChanged) {
   EXPECT_EQ(StructNames(set), std::vector<std::string>{"Good"});
 }
 
-TEST(StureLoad, AnUnreadableFileKeepsTheSet) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+TEST(StureLoad, AFileThatCannotBeReadKeepsTheSet) {
   TempDir temp;
   const StringW parser = StringW::FromUtf8(temp.Path() + "elf.lua");
   const std::string path = temp.Path() + "elf.sture";
   StureDefinitions set;
   Write(path, "typedef struct { WORD a; } A;\n", 1000000);
   ASSERT_TRUE(set.LoadStructures(parser, 32));
-  Write(path, "typedef struct { WORD a; } B;\n", 1000001);
-  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  // A folder in the file's place: its attributes read, its text does not.
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
   EXPECT_TRUE(set.LoadStructures(parser, 32));
   EXPECT_EQ(StructNames(set), std::vector<std::string>{"A"});
+  EXPECT_TRUE(set.ErrorReport().empty());
 }
 
 }  // namespace
