@@ -1,0 +1,87 @@
+// ReferScan: the references of a document (the refs-from and refs-to lists,
+// the references list) and the scans that fill them.
+//
+// ScanAll walks the file part of every segment with a ReferThread on the
+// scan's own worker thread (StartScan); ScanRange walks one range at once on
+// the calling thread after a markup change; DropRange removes the pairs of
+// a range before it changes. AddReference is the one way in: each pair is
+// stored once in each list, under the document's reference lock, so the
+// panes read the lists between insertions.
+//
+// The walk of ScanAll takes the markup lock for one short unit of work at a
+// time and publishes that unit as the busy range: a maker over it is refused
+// ("the address is busy by refers scan."), a maker elsewhere waits at most
+// for the end of one unit, and so does a page fill of the listing. A range
+// made anew while ScanAll runs is dropped and scanned by its maker, so a walk
+// that passes over it again only meets pairs already stored.
+//
+// Lock order: markup lock, then reference lock, then the list lock of the
+// references list. The object is owned by the document and destroyed before
+// the rest of it; the destructor joins the worker (the document is closing
+// by then, so the walk stops at its next item).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "document/document_services.h"
+#include "foundation/thread.h"
+#include "foundation/timemeter.h"
+#include "scans/refer_pair.h"
+#include "scans/refers_result.h"
+
+namespace kv {
+
+class FileDocument;
+
+class ReferScan final : public BThread, public DocumentReferences {
+ public:
+  explicit ReferScan(FileDocument& document);
+  ~ReferScan() override;
+
+  // The factory for DocumentServices::makeReferences.
+  static std::unique_ptr<DocumentReferences> Make(FileDocument& document);
+  // The references of document, or null when it has none of this kind.
+  static ReferScan* Of(const FileDocument& document);
+
+  // DocumentReferences.
+  void StartScan() override;
+  std::int32_t RemoveRange(Address start, Address end) override;
+  bool IsBusy(Address start, Address end) override;
+  void RescanRange(Address start, Address end) override;
+
+  // The worker's body: ScanAll.
+  void Run() override;
+
+  void ScanAll();
+  void ScanRange(Address start, Address end);
+  std::int32_t DropRange(Address start, Address end);
+  void AddReference(Address source, Address target);
+  std::int32_t ShowReferencesTo(Address lineAddress, std::int32_t lineLength);
+
+  // Read under the document's reference lock.
+  const ReferList& RefsFrom() const { return refsFrom_; }
+  const ReferList& RefsTo() const { return refsTo_; }
+  // The number of pairs whose target lies in [target, target + length).
+  std::int32_t CountTo(Address target, Address length) const;
+  RefersResult& Result() { return result_; }
+  FileDocument& Document() const { return document_; }
+
+  // The walk of ScanAll publishes the unit it works on (start == end: none).
+  void SetBusy(Address start, Address end);
+  // The elapsed time of the last ScanAll.
+  std::uint32_t LastScanMs() const { return lastScanMs_.load(std::memory_order_acquire); }
+
+ private:
+  FileDocument& document_;
+  ReferList refsFrom_{kReferListChunk};
+  ReferList refsTo_{kReferListChunk};
+  RefersResult result_;
+  HTimemeter timer_;
+  std::atomic<Address> busyStart_{0};
+  std::atomic<Address> busyEnd_{0};
+  std::atomic<std::uint32_t> lastScanMs_{0};
+};
+
+}  // namespace kv
