@@ -4,7 +4,10 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
 jobs=${KORVANE_JOBS:-$(nproc)}
-export CCACHE_DIR=${CCACHE_DIR:-$root/.cache/ccache}
+# One compiler cache per user, shared by every checkout: paths are taken
+# relative to the checkout so a fresh clone hits what an earlier one built.
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/korvane-ccache}
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 case "$kind" in
   release)  flags="-DCMAKE_BUILD_TYPE=Release" ;;
   sanitize) flags="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=ON -DKORVANE_CORE_ONLY=ON" ;;
