@@ -149,11 +149,11 @@ void ScanStringzThread::Run() {
     }
     if (going && (flags & kFileFlagWideEven) != 0) {
       ScanUnits(bytes.data(), n);
-      going = AddHits(segment->Start(), kStringzUnicode);
+      going = AddHits(segment->Start(), kStringzUtf16);
     }
     if (going && (flags & kFileFlagWideOdd) != 0) {
       ScanUnits(bytes.data() + 1, n - 1);
-      going = AddHits(segment->Start() + 1, kStringzUnicode);
+      going = AddHits(segment->Start() + 1, kStringzUtf16);
     }
   }
   hits_.Reset();

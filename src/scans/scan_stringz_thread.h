@@ -26,6 +26,7 @@
 #include "foundation/thread.h"
 #include "foundation/timemeter.h"
 #include "foundation/types.h"
+#include "listing/b_maker_stringz.h"  // the types of found strings
 
 namespace kv {
 
@@ -50,11 +51,6 @@ struct SCAN_STRINGZ {
   std::int32_t reserved;
 };
 static_assert(sizeof(SCAN_STRINGZ) == 16);
-
-inline constexpr std::int32_t kStringzAnsi = 1;
-inline constexpr std::int32_t kStringzUnicode = 2;
-inline constexpr std::int32_t kStringzOem = 3;
-inline constexpr std::int32_t kStringzUtf8 = 4;
 
 using FoundStrings = TChunkSortKey<STRINGZ_DATA, Address>;
 

@@ -135,7 +135,7 @@ TEST(StringzScan, PassesPerSegmentKeepTheFirstEntry) {
   STRINGZ_DATA s{};
   for (int i = 0; doc.Strings().StringAt(i, &s); ++i) found.emplace_back(s.address, s.Length(), s.Type());
   const std::vector<std::tuple<Address, int, int>> expected = {
-      {0x1002, 12, kStringzAnsi}, {0x1020, 15, kStringzUnicode}, {0x1041, 14, kStringzUnicode},
+      {0x1002, 12, kStringzAnsi}, {0x1020, 15, kStringzUtf16}, {0x1041, 14, kStringzUtf16},
       {0x2008, 11, kStringzAnsi}};
   EXPECT_EQ(found, expected);
   const std::vector<std::string> log = doc.LogLines();
@@ -159,13 +159,13 @@ TEST(StringzScan, SameAddressFromTwoPasses) {
   const Bytes units = Cat({Utf16(u"abcdefghij"), {0, 0}});
   const Bytes bytes8 = Cat({Text("abcdefghij"), {0}});
   doc.Strings().ScanUnits(units.data(), static_cast<std::int64_t>(units.size()));
-  ASSERT_TRUE(doc.Strings().AddHits(0x5000, kStringzUnicode));
+  ASSERT_TRUE(doc.Strings().AddHits(0x5000, kStringzUtf16));
   doc.Strings().ScanBytes(bytes8.data(), static_cast<std::int64_t>(bytes8.size()));
   ASSERT_TRUE(doc.Strings().AddHits(0x5000, kStringzAnsi));
   STRINGZ_DATA s{};
   ASSERT_EQ(doc.Strings().Count(), 1);
   ASSERT_TRUE(doc.Strings().StringAt(0, &s));
-  EXPECT_EQ(s.Type(), kStringzUnicode);
+  EXPECT_EQ(s.Type(), kStringzUtf16);
   EXPECT_EQ(s.Length(), 11);
 }
 
