@@ -13,6 +13,7 @@
 #include "parser_test_support.h"
 #include "parsers/file_parser_list.h"
 #include "parsers/file_parser_lua.h"
+#include "parsers/lua_interface.h"
 #include "parsers/probe_record.h"
 
 namespace kv::testing_parsers {
@@ -197,6 +198,36 @@ TEST(FileParserLuaProbe, AnErrorDeclinesWithLuasText) {
   ProbeRecord probe(u"/x.bin");
   EXPECT_FALSE(parser->IKnowThisFile(probe));
   EXPECT_EQ(parser->ErrorText().ToUtf8(), parser->Path().ToUtf8() + ":6: unknown format");
+}
+
+TEST(FileParserLuaProbe, AllTwentyInterfaceGlobalsAnswerABadCallWithTheIntegerZero) {
+  std::string names = "names = {";
+  for (int i = 0; i < kInterfaceFunctionCount; ++i) names += std::string("'") + InterfaceFunctionName(i) + "', ";
+  names += "}\n";
+  TempDir temp;
+  const std::string path = WriteScript(temp, "twenty.lua",
+                                       names + Required("return 2506") +
+                                           "function IKnowThisFile(path)\n"
+                                           "  local defined, zero = 0, 0\n"
+                                           "  for _, name in ipairs(names) do\n"
+                                           "    local f = _G[name]\n"
+                                           "    if type(f) == 'function' then\n"
+                                           "      defined = defined + 1\n"
+                                           "      if select('#', f()) == 1 and math.type(f()) == 'integer' and f() == 0 "
+                                           "then zero = zero + 1 end\n"
+                                           "    end\n"
+                                           "  end\n"
+                                           "  return 0, defined, zero\n"
+                                           "end\n");
+  FileParserLua parser;
+  ASSERT_TRUE(parser.Load(StringW::FromUtf8(path))) << parser.ErrorText().ToUtf8();
+  ProbeRecord first(u"/a.bin");
+  ASSERT_TRUE(parser.IKnowThisFile(first)) << parser.ErrorText().ToUtf8();
+  EXPECT_EQ(first.CodeSize(), 0);
+  ProbeRecord second(u"/a.bin");
+  ASSERT_TRUE(parser.IKnowThisFile(second)) << parser.ErrorText().ToUtf8();
+  EXPECT_EQ(second.CodeSize(), kInterfaceFunctionCount);
+  EXPECT_EQ(second.Processor(), kInterfaceFunctionCount);
 }
 
 TEST(FileParserLuaProbe, GlobalsThatCannotBeDefinedDeclineTheFile) {
