@@ -28,5 +28,10 @@ struct UsageError {
 };
 
 int RunDecode(const Arguments& args, const CommandIo& io);
+int RunParsers(const Arguments& args, const CommandIo& io);
+int RunProbe(const Arguments& args, const CommandIo& io);
+int RunLog(const Arguments& args, const CommandIo& io);
+int RunSegments(const Arguments& args, const CommandIo& io);
+int RunNames(const Arguments& args, const CommandIo& io);
 
 }  // namespace kv::cli

@@ -15,13 +15,24 @@ namespace {
 
 const char kUsage[] =
     "usage: korvane-cli decode [--mode 16|32|64] [--address HEX] HEXBYTES...\n"
-    "       korvane-cli --help | --version\n";
+    "       korvane-cli parsers [--parsers DIR]\n"
+    "       korvane-cli probe FILE [--parsers DIR]\n"
+    "       korvane-cli log FILE [OPEN OPTIONS]\n"
+    "       korvane-cli segments|names FILE [OPEN OPTIONS]\n"
+    "       korvane-cli --help | --version\n"
+    "OPEN OPTIONS: --parser TITLE  --second TITLE  --base HEX  --code 16|32|64|data  --be\n"
+    "              --refs|--no-refs  --strings LIST (LIST of a, we, wo: 8-bit, UTF-16 even, UTF-16 odd)  --parsers DIR\n";
 
 using kv::cli::Arguments;
 using kv::cli::CommandIo;
 
 int Dispatch(const std::string& command, const Arguments& args, const CommandIo& io) {
   if (command == "decode") return kv::cli::RunDecode(args, io);
+  if (command == "parsers") return kv::cli::RunParsers(args, io);
+  if (command == "probe") return kv::cli::RunProbe(args, io);
+  if (command == "log") return kv::cli::RunLog(args, io);
+  if (command == "segments") return kv::cli::RunSegments(args, io);
+  if (command == "names") return kv::cli::RunNames(args, io);
   throw kv::cli::UsageError{"unknown command '" + command + "'"};
 }
 

@@ -1,0 +1,130 @@
+// The commands that print what the parsers know and what a document holds:
+// parsers, probe, log, segments, names. Fields are tab-separated; numbers are
+// in adaptive hexadecimal, addresses in the document's address text.
+//
+//   parsers        title, "main" or "second", identifier (hex, 0 for none)
+//   probe FILE     title, base address, code size (16/32/64/data), flags (hex)
+//   log FILE       the document log, error lines prefixed by "error: "
+//   segments FILE  address, offset, file size, size, code size, name
+//   names FILE     address, kind character, name
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "cli/cli_command.h"
+#include "cli/cli_open.h"
+#include "document/global_name.h"
+#include "platform/lock.h"
+
+namespace kv::cli {
+namespace {
+
+void PrintLine(std::FILE* out, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fputc('\n', out);
+}
+
+std::string TextOf(const FileDocument& document, Address address) {
+  const AddressText text = document.TextOf(address);
+  return StringW(text.View()).ToUtf8();
+}
+
+// Takes FILE and the open options; opens the document and runs print on it
+// when it is ready.
+template <typename Print>
+int RunOnDocument(const char* name, Arguments args, const CommandIo& io, Print print) {
+  const OpenOptions open = ParseOpenOptions(args);
+  for (const std::string& arg : args) {
+    if (arg.size() > 1 && arg[0] == '-') throw UsageError{"unknown option '" + arg + "' for " + name};
+  }
+  if (args.size() != 1) throw UsageError{std::string(name) + " takes one FILE"};
+  CliSession session(open.parserDir, io.err);
+  std::string reason;
+  FileDocument* document = session.OpenDocument(args[0], open, &reason);
+  const int status = CheckReady(document, args[0], reason, io.err);
+  if (status != kExitOk) return status;
+  print(*document);
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunParsers(const Arguments& args, const CommandIo& io) {
+  Arguments rest = args;
+  const OpenOptions open = ParseOpenOptions(rest);
+  if (!rest.empty()) throw UsageError{"parsers takes no arguments besides --parsers DIR"};
+  CliSession session(open.parserDir, io.err);
+  for (const auto& parser : session.Parsers().MainParsers()) {
+    PrintLine(io.out, parser->Title().ToUtf8() + "\tmain\t" + HexText(parser->Id()));
+  }
+  for (const auto& parser : session.Parsers().SecondParsers()) {
+    PrintLine(io.out, parser->Title().ToUtf8() + "\tsecond\t" + HexText(parser->Id()));
+  }
+  // Parser files that failed to load are reported as the start log says.
+  for (const LogLine& line : session.StartLog().Lines()) {
+    const std::string text = line.text.ToUtf8();
+    if (text.find("ERROR: ") != std::string::npos) std::fprintf(io.err, "%s\n", text.c_str());
+  }
+  return kExitOk;
+}
+
+int RunProbe(const Arguments& args, const CommandIo& io) {
+  Arguments rest = args;
+  const OpenOptions open = ParseOpenOptions(rest);
+  if (rest.size() != 1 || (rest[0].size() > 1 && rest[0][0] == '-')) throw UsageError{"probe takes one FILE"};
+  CliSession session(open.parserDir, io.err);
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(rest[0], code)) {
+    std::fprintf(io.err, "korvane-cli: %s: cannot be opened: file not found\n", rest[0].c_str());
+    return kExitNotReady;
+  }
+  for (const ParserOffer& offer : session.Parsers().ProbeFile(StringW::FromUtf8(rest[0]))) {
+    const ParseRecord& record = *offer.record;
+    PrintLine(io.out, offer.parser->Title().ToUtf8() + "\t" + HexText(static_cast<std::uint64_t>(record.BaseAddress())) +
+                          "\t" + CodeSizeText(record.CodeSize()) + "\t" + HexText(record.Flags()));
+  }
+  return kExitOk;
+}
+
+int RunLog(const Arguments& args, const CommandIo& io) {
+  // The log is printed also for a document that is not ready: it says why.
+  Arguments rest = args;
+  const OpenOptions open = ParseOpenOptions(rest);
+  if (rest.size() != 1 || (rest[0].size() > 1 && rest[0][0] == '-')) throw UsageError{"log takes one FILE"};
+  CliSession session(open.parserDir, io.err);
+  std::string reason;
+  FileDocument* document = session.OpenDocument(rest[0], open, &reason);
+  if (document != nullptr) {
+    for (const LogLine& line : document->GetLog().Lines()) {
+      PrintLine(io.out, (line.style == kLogStyleError ? "error: " : "") + line.text.ToUtf8());
+    }
+  }
+  return CheckReady(document, rest[0], reason, io.err);
+}
+
+int RunSegments(const Arguments& args, const CommandIo& io) {
+  return RunOnDocument("segments", args, io, [&io](const FileDocument& document) {
+    LockGuard guard(document.MarkupLock());
+    for (std::int32_t i = 0; i < document.SegmentCount(); ++i) {
+      const KSegment* segment = document.SegmentAt(i);
+      PrintLine(io.out, TextOf(document, segment->Start()) + "\t" +
+                            HexText(static_cast<std::uint64_t>(segment->Offset())) + "\t" +
+                            HexText(static_cast<std::uint64_t>(segment->FileSize())) + "\t" +
+                            HexText(static_cast<std::uint64_t>(segment->Size())) + "\t" +
+                            CodeSizeText(segment->CodeSize()) + "\t" + segment->Name().ToUtf8());
+    }
+  });
+}
+
+int RunNames(const Arguments& args, const CommandIo& io) {
+  return RunOnDocument("names", args, io, [&io](const FileDocument& document) {
+    const GlobalName& names = document.Names();
+    for (std::int32_t i = 0; i < names.Count(); ++i) {
+      const NAME_DATA name = names.ByAddressAt(i);
+      const char16_t kind[2] = {BName::KindOf(name.text), 0};
+      PrintLine(io.out, TextOf(document, name.address) + "\t" + StringW(kind).ToUtf8() + "\t" + StringW(name.text).ToUtf8());
+    }
+  });
+}
+
+}  // namespace kv::cli
