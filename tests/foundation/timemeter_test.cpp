@@ -43,7 +43,9 @@ TEST(HTimemeter, StartStopMeasuresElapsedTime) {
   EXPECT_GE(meter.ElapsedMs(), 25u);
   EXPECT_LT(meter.ElapsedMs(), 5000u);
   const std::u16string text = meter.Text();
-  EXPECT_EQ(text.substr(0, 2), u"0.");
+  // Under five seconds the text has the seconds.milliseconds form.
+  EXPECT_EQ(text.size(), 6u);
+  EXPECT_EQ(text[1], u'.');
   meter.SetElapsedMs(61000);
   EXPECT_EQ(std::u16string(meter.Text()), u"1m 01s");
 }
