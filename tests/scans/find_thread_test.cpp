@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decode/decode_engine_ia32.h"
@@ -327,6 +329,278 @@ TEST(HexFind, CancelStopsAtTheNextMatchOrChunk) {
   RunFind<FindHexThread>(doc, u"CC", kHex1, 0x1000000, 0x1500000);
   EXPECT_EQ(doc.Result(0).Count(), 3);
   EXPECT_EQ(doc.TimelessLog().back(), "Find1 for 'CC' is finished in T.");
+}
+
+
+// --- line find ------------------------------------------------------------------
+
+// Code at 1000 (push ebp; mov ebp,esp; mov eax,1; call 100D; retn) with a
+// line comment, a name and a two-line on-line comment; data at 2000.
+class LineFindTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::vector<std::uint8_t> code = {0x55, 0x8B, 0xEC, 0xB8, 0x01, 0x00, 0x00, 0x00,
+                                            0xE8, 0x00, 0x00, 0x00, 0x00, 0xC3, 0x90, 0x90};
+    std::vector<std::uint8_t> bytes = code;
+    const std::string data = "MOVIES and calls, 0123456789abcd";
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    doc_ = std::make_unique<FindDocument>(bytes);
+    ASSERT_TRUE(doc_->Started());
+    ASSERT_TRUE(doc_->Code(0x1000, 0, 16));
+    ASSERT_TRUE(doc_->Data(0x2000, 16, 32));
+    FileDocument& d = doc_->Doc();
+    d.LineComments().SetComment(0x1003, u"MOVE it");
+    ASSERT_TRUE(d.Names().AddName(0x1008, u"Helper"));
+    d.OnlineComments().SetComment(0x100D, u"mov back\nsecond mov line");
+  }
+
+  std::vector<Found> Find(const std::u16string& pattern, std::uint32_t flags = kLine1, Address start = 0x1000,
+                          Address end = 0x2020) {
+    RunFind<FindLineThread>(*doc_, pattern, flags, start, end);
+    return Results(doc_->Result(FindSlotNumber(flags) - 1));
+  }
+
+  std::unique_ptr<FindDocument> doc_;
+};
+
+TEST_F(LineFindTest, MovWithAndWithoutMatchCase) {
+  EXPECT_EQ(Find(u"mov"), (std::vector<Found>{
+                              {0x1001, 12, "mov          ebp,esp", 0, 3},
+                              {0x1003, 1, "MOVE it", 0, 3},
+                              {0x1003, 12, "mov          eax,00000001", 0, 3},
+                              {0x100D, 12, "mov back", 0, 3},  // the on-line comment beside retn
+                              {0x100D, 15, "second mov line", 7, 3},
+                              {0x2000, 11, "MOVIES and calls", 0, 3},
+                          }));
+  EXPECT_EQ(Find(u"mov", kLine1 | kFindMatchCase).size(), 4u);
+  EXPECT_EQ(Find(u"MOV", kLine1 | kFindMatchCase),
+            (std::vector<Found>{{0x1003, 1, "MOVE it", 0, 3}, {0x2000, 11, "MOVIES and calls", 0, 3}}));
+}
+
+TEST_F(LineFindTest, OneSpaceMatchesTheColumnPadding) {
+  EXPECT_EQ(Find(u"mov eax"), (std::vector<Found>{{0x1003, 12, "mov          eax,00000001", 0, 16}}));
+  EXPECT_EQ(Find(u"mov ?bp,"), (std::vector<Found>{{0x1001, 12, "mov          ebp,esp", 0, 17}}));
+}
+
+TEST_F(LineFindTest, AnchorsNegationAndSets) {
+  EXPECT_EQ(Find(u"^push"), (std::vector<Found>{{0x1000, 12, "push         ebp", 0, 4}}));
+  EXPECT_EQ(Find(u"^p"), (std::vector<Found>{{0x1000, 12, "push         ebp", 0, 1}}));
+  EXPECT_EQ(Find(u"ret^"), std::vector<Found>{});
+  EXPECT_EQ(Find(u"retn^"), (std::vector<Found>{{0x100D, 12, "retn", 0, 4}}));
+  EXPECT_EQ(Find(u"line^"), (std::vector<Found>{{0x100D, 15, "second mov line", 11, 4}}));
+  // Every searched text without "call": all lines but the call and the first dump line.
+  std::vector<Found> notCall = Find(u"!call");
+  EXPECT_EQ(notCall.size(), 10u);
+  for (const Found& f : notCall) {
+    EXPECT_EQ(f.text.find("call"), std::string::npos) << f;
+    EXPECT_EQ(f.start, 0);
+    EXPECT_EQ(f.length, 0);
+  }
+  // A character other than A to Z: case folded, so only spaces, digits and punctuation count.
+  EXPECT_EQ(Find(u"^{!A-Z}*^", kLine1, 0x1003, 0x1004), (std::vector<Found>{}));
+  EXPECT_EQ(Find(u"{!A-Z}", kLine1, 0x1008, 0x1009), (std::vector<Found>{{0x1008, 12, "call         0000100D", 4, 1}}));
+  EXPECT_EQ(Find(u"{!A-Z}", kLine1 | kFindMatchCase, 0x1008, 0x1009),
+            (std::vector<Found>{{0x1008, 2, "Helper", 1, 1}, {0x1008, 12, "call         0000100D", 0, 1}}));
+}
+
+TEST_F(LineFindTest, LineKindChoices) {
+  const std::uint32_t base = kLine1 & ~kAllLines;
+  EXPECT_EQ(Find(u"mov", base | kFindCodeLines).size(), 2u);
+  EXPECT_EQ(Find(u"mov", base | kFindDataLines), (std::vector<Found>{{0x2000, 11, "MOVIES and calls", 0, 3}}));
+  EXPECT_EQ(Find(u"mov", base | kFindComments),
+            (std::vector<Found>{{0x1003, 1, "MOVE it", 0, 3},
+                                {0x100D, 12, "mov back", 0, 3},
+                                {0x100D, 15, "second mov line", 7, 3}}));
+  EXPECT_EQ(Find(u"help", base | kFindComments), (std::vector<Found>{{0x1008, 2, "Helper", 0, 4}}));
+  // Section choices: data segments only.
+  EXPECT_EQ(Find(u"mov", kLine1 & ~kFindCodeSegments), (std::vector<Found>{{0x2000, 11, "MOVIES and calls", 0, 3}}));
+}
+
+TEST_F(LineFindTest, BodyMatchKeepsItsTextOverTheOnlineComment) {
+  doc_->Doc().OnlineComments().SetComment(0x1001, u"mov again");
+  const std::vector<Found> found = Find(u"mov", kLine1, 0x1001, 0x1002);
+  EXPECT_EQ(found, (std::vector<Found>{{0x1001, 12, "mov          ebp,esp", 0, 3}}));
+}
+
+TEST_F(LineFindTest, UpFindsTheSameLinesInFileOrder) {
+  const std::vector<Found> down = Find(u"m");
+  const std::vector<Found> up = Find(u"m", kLine1 | kFindUp);
+  EXPECT_EQ(up, down);
+  // A range cut inside segments: down includes the line that holds the start.
+  EXPECT_EQ(Find(u"*", kLine1, 0x1002, 0x100D).front().address, 0x1001);
+  EXPECT_EQ(Find(u"*", kLine1 | kFindUp, 0x1002, 0x100D).front().address, 0x1003);
+  EXPECT_EQ(Find(u"*", kLine1 | kFindUp, 0x1002, 0x100D).back().address, 0x1008);
+  EXPECT_EQ(Find(u"*", kLine1, 0x1002, 0x100D).back().address, 0x1008);
+}
+
+TEST_F(LineFindTest, LinesInClosedCollapsesAreSearched) {
+  ASSERT_TRUE(doc_->Doc().AddCollapse(0x1001, 0xC, true));
+  EXPECT_EQ(Find(u"mov eax").size(), 1u);
+  EXPECT_EQ(Find(u"mov eax", kLine1 | kFindUp).size(), 1u);
+}
+
+TEST_F(LineFindTest, InvalidPatternsEndAtOnce) {
+  for (const std::u16string& pattern : std::vector<std::u16string>{u"", u"(mov", u"{ab", std::u16string(252, u'a')}) {
+    EXPECT_EQ(Find(pattern).size(), 0u);
+    EXPECT_EQ(doc_->Result(0).Running(), 0);
+  }
+  EXPECT_EQ(doc_->TimelessLog().back(), "Find1 for '" + std::string(252, 'a') + "' is finished in T.");
+}
+
+TEST_F(LineFindTest, MarkupChangeDropsLineResultsOnly) {
+  Find(u"mov");  // slot 1: a line find
+  RunFind<FindHexThread>(*doc_, u"8B EC", WithFindSlot(kHex1, 2), 0x1000, 0x2020);  // slot 2
+  ASSERT_EQ(doc_->Result(0).Count(), 6);
+  ASSERT_EQ(doc_->Result(1).Count(), 1);
+  doc_->Doc().ClearRange(0x1000, 0x1004);
+  EXPECT_EQ(Addresses(doc_->Result(0)), (std::vector<Address>{0x100D, 0x100D, 0x2000}));
+  EXPECT_EQ(Addresses(doc_->Result(1)), (std::vector<Address>{0x1001}));
+}
+
+TEST_F(LineFindTest, CancelAfterALine) {
+  // Cancelled before it runs: the first line is matched, then the find stops.
+  class CancelledFind : public FindLineThread {
+   public:
+    using FindLineThread::FindLineThread;
+    ~CancelledFind() override { Join(); }
+
+   protected:
+    bool Prepare() override {
+      Result().Cancel();
+      return FindLineThread::Prepare();
+    }
+  };
+  {
+    CancelledFind find(doc_->Doc(), doc_->Result(0), StringW(u"*"), 0x1000, 0x2020, kLine1 | kFindUp);
+    find.Run();
+  }
+  EXPECT_EQ(Addresses(doc_->Result(0)), (std::vector<Address>{0x2010}));
+  EXPECT_EQ(doc_->Log().back(), "Find1 for '*' is canceled at 2010.");
+}
+
+// --- the Find command, two slots, threads -------------------------------------
+
+TEST_F(LineFindTest, TwoSlotsSideBySide) {
+  FindState& state = doc_->State();
+  FindContext context;
+  ASSERT_TRUE(state.StartFind(u"mov", kLine1, context));
+  ASSERT_TRUE(state.StartFind(u"E8 ?? ?? ?? ??", WithFindSlot(kHex1, 2) | kFindUp, context));
+  state.Wait();
+  doc_->Window().Queue().Pump();
+  EXPECT_EQ(doc_->Result(0).Count(), 6);
+  EXPECT_EQ(Addresses(doc_->Result(1)), (std::vector<Address>{0x1008}));
+  std::vector<std::string> log = doc_->TimelessLog();
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"Find1 for 'mov' is finished in T.", "Find1 for 'mov' is starting ...",
+                                           "Find2 for 'E8 \?\? \?\? \?\? \?\?' is finished in T.",
+                                           "Find2 for 'E8 \?\? \?\? \?\? \?\?' is starting ..."}));
+  // Each slot notified its start and its end with its own list.
+  int begins[2] = {0, 0};
+  int ends[2] = {0, 0};
+  for (const Message& m : doc_->findMessages) {
+    const int slot = ParamPointer<FindResult>(m.lParam) == &doc_->Result(0) ? 0 : 1;
+    (m.wParam != 0 ? begins : ends)[slot] += 1;
+  }
+  EXPECT_EQ(begins[0], 1);
+  EXPECT_EQ(begins[1], 1);
+  EXPECT_EQ(ends[0], 1);
+  EXPECT_EQ(ends[1], 1);
+  // The history keeps both patterns with their flags, newest first.
+  ASSERT_EQ(state.History().Count(), 2);
+  EXPECT_EQ(state.History().At(0), u"E8 ?? ?? ?? ??");
+  EXPECT_EQ(FindMode(state.History().FlagsAt(0)), kFindModeHex);
+  EXPECT_EQ(state.History().FlagsAt(1), kLine1);
+}
+
+TEST_F(LineFindTest, RangeRules) {
+  FileDocument& d = doc_->Doc();
+  Address start = 0;
+  Address end = 0;
+  FindContext context;
+  ASSERT_TRUE(FindState::FindRange(d, kLine1, context, &start, &end));
+  EXPECT_EQ(start, 0x1000);
+  EXPECT_EQ(end, 0x2020);
+  context.cursorAddress = 0x1005;      // hex mode: the cursor
+  context.cursorLineAddress = 0x1003;  // line mode: the cursor's line
+  ASSERT_TRUE(FindState::FindRange(d, kLine1 | kFindAtCurrent, context, &start, &end));
+  EXPECT_EQ(start, 0x1003);
+  EXPECT_EQ(end, 0x2020);
+  ASSERT_TRUE(FindState::FindRange(d, kLine1 | kFindAtCurrent | kFindUp, context, &start, &end));
+  EXPECT_EQ(start, 0x1000);
+  EXPECT_EQ(end, 0x1003);
+  ASSERT_TRUE(FindState::FindRange(d, kHex1 | kFindAtCurrent | kFindUp, context, &start, &end));
+  EXPECT_EQ(end, 0x1005);
+  // The selection runs to the end of its last line (mov eax,1 ends at 1008);
+  // start at current does not apply to it.
+  context.hasByteSelection = true;
+  context.selectionLow = 0x1004;
+  context.selectionHigh = 0x1001;
+  ASSERT_TRUE(FindState::FindRange(d, kLine1 | kFindSelection | kFindAtCurrent, context, &start, &end));
+  EXPECT_EQ(start, 0x1001);
+  EXPECT_EQ(end, 0x1008);
+}
+
+TEST_F(LineFindTest, CommandDefaults) {
+  FindState& state = doc_->State();
+  StringW pattern;
+  std::uint32_t flags = 0;
+  FindContext context;
+  context.highlight = u"eax";
+  state.CommandDefaults(context, &pattern, &flags);
+  EXPECT_EQ(pattern, u"eax");
+  EXPECT_EQ(FindMode(flags), kFindModeLine);
+  EXPECT_EQ(flags & (kFindOem | kFindSelection), 0u);
+  doc_->Doc().GetOptions().File.StringCodepage.SetIndex(1);  // OEM
+  context = FindContext{};
+  context.hasByteSelection = true;
+  ASSERT_TRUE(state.StartFind(u"90 90", kHex1 | kFindSelection, FindContext{}));
+  state.Wait();
+  state.CommandDefaults(context, &pattern, &flags);
+  EXPECT_EQ(pattern, u"90 90");
+  EXPECT_EQ(FindMode(flags), kFindModeHex);
+  EXPECT_NE(flags & kFindOem, 0u);
+  EXPECT_NE(flags & kFindSelection, 0u);
+}
+
+// Polls condition for up to ten seconds.
+template <class F>
+bool WaitFor(F condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// A large dump segment keeps a line find busy; cancelling the slot from the
+// interface thread stops it with the canceled line and keeps its results.
+TEST(FindThreads, CancelARunningLineFind) {
+  std::vector<std::uint8_t> bytes(8 << 20, 'x');
+  FindDocument doc(bytes);
+  ASSERT_TRUE(doc.Data(0x10000000, 0, static_cast<std::int64_t>(bytes.size())));
+  FindState& state = doc.State();
+  ASSERT_TRUE(state.StartFind(u"xx", kLine1, FindContext{}));
+  ASSERT_TRUE(WaitFor([&] { return doc.Result(0).Count() >= 100; }));
+  state.CancelSlot(0);
+  state.Wait();
+  doc.Window().Queue().Pump();
+  const int count = doc.Result(0).Count();
+  EXPECT_LT(count, (8 << 20) / 16);
+  const std::string last = doc.Log().back();
+  EXPECT_EQ(last.rfind("Find1 for 'xx' is canceled at 1", 0), 0u) << last;
+  EXPECT_EQ(doc.Window().StatusText().ToUtf8(), last);
+}
+
+// Closing the document while a find runs: the find stops and is joined.
+TEST(FindThreads, DocumentDestroyedWhileFinding) {
+  std::vector<std::uint8_t> bytes(4 << 20, 'x');
+  auto doc = std::make_unique<FindDocument>(bytes);
+  ASSERT_TRUE(doc->Data(0x10000000, 0, static_cast<std::int64_t>(bytes.size())));
+  ASSERT_TRUE(doc->State().StartFind(u"x", kLine1, FindContext{}));
+  ASSERT_TRUE(doc->State().StartFind(u"78", WithFindSlot(kHex1, 2), FindContext{}));
+  ASSERT_TRUE(WaitFor([&] { return doc->Result(0).Count() > 0; }));
+  doc.reset();
 }
 
 }  // namespace
