@@ -23,6 +23,8 @@
 #include "scans/find_hex_thread.h"
 #include "scans/find_line_thread.h"
 #include "scans/find_state.h"
+#include "scans/result_copy.h"
+#include "foundation/abort_flag.h"
 
 namespace kv {
 namespace {
@@ -476,6 +478,101 @@ TEST_F(LineFindTest, CancelAfterALine) {
   }
   EXPECT_EQ(Addresses(doc_->Result(0)), (std::vector<Address>{0x2010}));
   EXPECT_EQ(doc_->Log().back(), "Find1 for '*' is canceled at 2010.");
+}
+
+
+// --- report line, abort question, copy ------------------------------------------
+
+class CountingQuestion : public BAbortQuestion {
+ public:
+  bool Ask(const char16_t*, const char16_t*) override {
+    ++asked;
+    return answer;
+  }
+  void Close() override { ++closed; }
+  bool answer = true;
+  int asked = 0;
+  int closed = 0;
+};
+
+TEST_F(LineFindTest, ReportClosesTheQuestionWhenNoFindRuns) {
+  CountingQuestion question;
+  ProcessAbortFlag().SetQuestion(&question);
+  FindResult& one = doc_->Result(0);
+  FindResult& two = doc_->Result(1);
+  one.BeginFind(u"a", 0x1000, 0x2000, kLine1);
+  two.BeginFind(u"b", 0x1000, 0x2000, WithFindSlot(kHex1, 2));
+  one.BeginFind(u"c", 0x1000, 0x2000, kLine1);  // a second find of slot 1 joins the first
+  EXPECT_EQ(one.Running(), 2);
+  EXPECT_EQ(one.Pattern(), u"a");
+  one.EndFind();
+  EXPECT_EQ(doc_->findMessages.size(), 2u);  // two begins, no end yet
+  one.EndFind();
+  EXPECT_EQ(question.closed, 0);  // Find2 still runs
+  one.EndFind();                  // an unmatched end changes nothing
+  EXPECT_EQ(one.Running(), 0);
+  // Escape: both slots are cancelled after a Yes.
+  EXPECT_TRUE(doc_->State().RequestCancel());
+  EXPECT_EQ(question.asked, 1);
+  EXPECT_TRUE(one.Canceled() && two.Canceled());
+  EXPECT_FALSE(ProcessAbortFlag().IsSet());
+  two.SetCancelAddress(0x1234);
+  const int closedBefore = question.closed;  // asking closes an open question first
+  two.EndFind();
+  EXPECT_EQ(question.closed, closedBefore + 1);
+  EXPECT_EQ(doc_->TimelessLog(),
+            (std::vector<std::string>{"Find1 for 'a' is finished in T.", "Find2 for 'b' is canceled at 1234."}));
+  question.answer = false;
+  EXPECT_FALSE(doc_->State().RequestCancel());
+  ProcessAbortFlag().SetQuestion(nullptr);
+  // Only this document's find messages are handled.
+  FindResult other(doc_->Doc(), 0);
+  EXPECT_FALSE(doc_->State().OnFindMessage(Message{kMsgFind, 0, PointerParam(&other)}));
+  EXPECT_FALSE(doc_->State().OnFindMessage(Message{kMsgCursorAddress, 0, PointerParam(&one)}));
+}
+
+class FakeClipboard : public ResultCopyTarget {
+ public:
+  char16_t* AllocateBuffer(std::size_t units) override {
+    asked = units;
+    return noMemory ? nullptr : ResultCopyTarget::AllocateBuffer(units);
+  }
+  bool PutText(std::u16string_view text) override {
+    this->text = text;
+    return !refuse;
+  }
+  bool noMemory = false;
+  bool refuse = false;
+  std::size_t asked = 0;
+  std::u16string text;
+};
+
+TEST_F(LineFindTest, CopyToClipboardAndItsFailureLines) {
+  Find(u"mov eax");
+  Find(u"ret");
+  FakeClipboard clipboard;
+  doc_->ForgetLog();
+  EXPECT_TRUE(CopyResults(doc_->Doc(), doc_->Result(0), clipboard));
+  EXPECT_EQ(clipboard.text, u"100D retn\n");
+  EXPECT_EQ(clipboard.asked * 2, ResultCopyBytes(doc_->Result(0), 4));
+  // A big list: the Kb of both failure lines.
+  for (int i = 0; i < 3000; ++i) doc_->Result(0).AddResult({0x1000 + i, 12u << 28}, u"some listing text", -1, -1);
+  const int kb = static_cast<int>(ResultCopyBytes(doc_->Result(0), 4) / 1024);
+  ASSERT_GT(kb, 100);
+  clipboard.noMemory = true;
+  EXPECT_FALSE(CopyResults(doc_->Doc(), doc_->Result(0), clipboard));
+  clipboard.noMemory = false;
+  clipboard.refuse = true;
+  EXPECT_FALSE(CopyResults(doc_->Doc(), doc_->Result(0), clipboard));
+  EXPECT_EQ(doc_->Log(), (std::vector<std::string>{"No free memory (" + std::to_string(kb) + "Kb)",
+                                                   "ClipboardCopy failed for " + std::to_string(kb) + "Kb"}));
+  EXPECT_EQ(doc_->Window().StatusText().ToUtf8(), doc_->Log().back());
+  EXPECT_EQ(doc_->Result(0).Count(), 3000);
+  BResultDiza empty;
+  clipboard.refuse = false;
+  clipboard.text = u"kept";
+  EXPECT_FALSE(CopyResults(doc_->Doc(), empty, clipboard));
+  EXPECT_EQ(clipboard.text, u"kept");
 }
 
 // --- the Find command, two slots, threads -------------------------------------
