@@ -17,12 +17,14 @@
 //    are given: an address between lines moves to the start of its line, an
 //    address in a gap to the next segment's first line, an index that no
 //    longer fits its group to the first line of the address.
-//  - Going back from a code line start A returns a line that ends exactly at
-//    A. The line start of A - 1 found by decoding forward from at most 241
-//    bytes back can belong to another chain of instructions than the one
-//    that reached A (a long run of a repeated byte keeps both chains apart);
-//    then the longest instruction that ends at A is taken instead, so a walk
-//    back lists the same instructions as the walk forward.
+//  - Going back from a code line start A inside its region returns a line
+//    that ends exactly at A. The line start of A - 1 found by decoding forward
+//    from at most 241 bytes back can belong to another chain of instructions
+//    than the one that reached A (a long run of a repeated byte keeps both
+//    chains apart); then the longest instruction that ends at A is taken
+//    instead, so a walk back retraces the walk down that reached A. Across a
+//    region's end (and for SetLastLine) nothing ties the line to a later one:
+//    there the line start is the decode's alone, as for SetAddress.
 //  - DizaWalk shows a closed collapse as the lines of its first address only:
 //    no position it reaches lies inside a closed collapse (after start, before
 //    end). Nested or overlapping closed collapses hide everything any of
