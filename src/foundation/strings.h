@@ -18,7 +18,7 @@
 //                prints as "(null)".
 //   %p           16 upper-case hexadecimal digits, no prefix.
 //   floats       printf's rules in the C locale; precision at most 700.
-// An unknown conversion or a format that ends inside a specification is a bad
+// An unknown conversion or a format that ends inside a conversion is a bad
 // format. Formatted text is limited to kFormatLimit - 1 units; longer output
 // is cut there.
 #pragma once

@@ -1,4 +1,4 @@
-// The printf engine: a specification parser, argument fetching by length
+// The printf engine: a conversion parser, argument fetching by length
 // modifier, and writers for integers, floating-point numbers, characters and
 // strings. Narrow text is UTF-8: a narrow string in a wide format is decoded,
 // a wide string in a narrow format is encoded (surrogate pairs joined).
@@ -57,7 +57,7 @@ class Sink {
 
 enum class Length { kNone, kChar, kShort, kLong32, kLong64, kSize, kLongDouble, kWide };
 
-struct Spec {
+struct ConversionSpec {
   bool left = false;
   bool plus = false;
   bool space = false;
@@ -96,84 +96,84 @@ int ReadNumber(const C*& p) {
 // Parses flags, width, precision and length after the '%'; leaves p on the
 // conversion character. False when the format ends first.
 template <typename C>
-bool ParseSpec(const C*& p, Spec& spec, Args& args) {
+bool ParseConversion(const C*& p, ConversionSpec& piece, Args& args) {
   for (;; ++p) {
     const C c = *p;
-    if (c == C('-')) spec.left = true;
-    else if (c == C('+')) spec.plus = true;
-    else if (c == C(' ')) spec.space = true;
-    else if (c == C('#')) spec.alternate = true;
-    else if (c == C('0')) spec.zero = true;
+    if (c == C('-')) piece.left = true;
+    else if (c == C('+')) piece.plus = true;
+    else if (c == C(' ')) piece.space = true;
+    else if (c == C('#')) piece.alternate = true;
+    else if (c == C('0')) piece.zero = true;
     else break;
   }
   if (*p == C('*')) {
     int w = va_arg(args.ap, int);
     if (w < 0) {
-      spec.left = true;
+      piece.left = true;
       w = w == INT32_MIN ? kMaxWidth : -w;
     }
-    spec.width = std::min(w, kMaxWidth);
+    piece.width = std::min(w, kMaxWidth);
     ++p;
   } else {
-    spec.width = ReadNumber(p);
+    piece.width = ReadNumber(p);
   }
   if (*p == C('.')) {
     ++p;
     if (*p == C('*')) {
       const int prec = va_arg(args.ap, int);
-      spec.precision = prec < 0 ? -1 : std::min(prec, kMaxWidth);
+      piece.precision = prec < 0 ? -1 : std::min(prec, kMaxWidth);
       ++p;
     } else {
-      spec.precision = ReadNumber(p);
+      piece.precision = ReadNumber(p);
     }
   }
   switch (*p) {
     case C('h'):
       ++p;
       if (*p == C('h')) {
-        spec.length = Length::kChar;
+        piece.length = Length::kChar;
         ++p;
       } else {
-        spec.length = Length::kShort;
+        piece.length = Length::kShort;
       }
       break;
     case C('l'):
       ++p;
       if (*p == C('l')) {
-        spec.length = Length::kLong64;
+        piece.length = Length::kLong64;
         ++p;
       } else {
-        spec.length = Length::kLong32;
+        piece.length = Length::kLong32;
       }
       break;
     case C('L'):
-      spec.length = Length::kLongDouble;
+      piece.length = Length::kLongDouble;
       ++p;
       break;
     case C('q'):
-      spec.length = Length::kLong64;
+      piece.length = Length::kLong64;
       ++p;
       break;
     case C('j'):
     case C('z'):
     case C('t'):
-      spec.length = Length::kSize;
+      piece.length = Length::kSize;
       ++p;
       break;
     case C('w'):
-      spec.length = Length::kWide;
+      piece.length = Length::kWide;
       ++p;
       break;
     case C('I'):
       ++p;
       if (p[0] == C('6') && p[1] == C('4')) {
-        spec.length = Length::kLong64;
+        piece.length = Length::kLong64;
         p += 2;
       } else if (p[0] == C('3') && p[1] == C('2')) {
-        spec.length = Length::kNone;
+        piece.length = Length::kNone;
         p += 2;
       } else {
-        spec.length = Length::kSize;
+        piece.length = Length::kSize;
       }
       break;
     default:
@@ -181,12 +181,12 @@ bool ParseSpec(const C*& p, Spec& spec, Args& args) {
   }
   if (*p == C(0)) return false;
   const auto conv = static_cast<std::uint32_t>(*p);
-  spec.conversion = conv < 0x80 ? static_cast<char>(conv) : '\x7F';
+  piece.conversion = conv < 0x80 ? static_cast<char>(conv) : '\x7F';
   return true;
 }
 
-std::int64_t FetchSigned(const Spec& spec, Args& args) {
-  switch (spec.length) {
+std::int64_t FetchSigned(const ConversionSpec& piece, Args& args) {
+  switch (piece.length) {
     case Length::kChar:
       return static_cast<signed char>(va_arg(args.ap, int));
     case Length::kShort:
@@ -201,8 +201,8 @@ std::int64_t FetchSigned(const Spec& spec, Args& args) {
   }
 }
 
-std::uint64_t FetchUnsigned(const Spec& spec, Args& args) {
-  switch (spec.length) {
+std::uint64_t FetchUnsigned(const ConversionSpec& piece, Args& args) {
+  switch (piece.length) {
     case Length::kChar:
       return static_cast<unsigned char>(va_arg(args.ap, unsigned));
     case Length::kShort:
@@ -219,12 +219,12 @@ std::uint64_t FetchUnsigned(const Spec& spec, Args& args) {
 
 // Writes prefix, zeros and digits of an integer inside the field width.
 template <typename C>
-void WriteInteger(Sink<C>& sink, const Spec& spec, std::uint64_t magnitude, bool negative, bool isSigned,
+void WriteInteger(Sink<C>& sink, const ConversionSpec& piece, std::uint64_t magnitude, bool negative, bool isSigned,
                   unsigned base, bool upper) {
   char digits[24];
   int count = 0;
   const char* alphabet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  if (magnitude != 0 || spec.precision != 0) {
+  if (magnitude != 0 || piece.precision != 0) {
     do {
       digits[count++] = alphabet[magnitude % base];
       magnitude /= base;
@@ -234,11 +234,11 @@ void WriteInteger(Sink<C>& sink, const Spec& spec, std::uint64_t magnitude, bool
   int prefixLength = 0;
   if (isSigned) {
     if (negative) prefix[prefixLength++] = '-';
-    else if (spec.plus) prefix[prefixLength++] = '+';
-    else if (spec.space) prefix[prefixLength++] = ' ';
+    else if (piece.plus) prefix[prefixLength++] = '+';
+    else if (piece.space) prefix[prefixLength++] = ' ';
   }
-  int zeros = std::max(0, spec.precision - count);
-  if (spec.alternate) {
+  int zeros = std::max(0, piece.precision - count);
+  if (piece.alternate) {
     if (base == 16 && count > 0 && !(count == 1 && digits[0] == '0')) {
       prefix[prefixLength++] = '0';
       prefix[prefixLength++] = upper ? 'X' : 'x';
@@ -247,22 +247,22 @@ void WriteInteger(Sink<C>& sink, const Spec& spec, std::uint64_t magnitude, bool
     }
   }
   int total = prefixLength + zeros + count;
-  int pad = std::max(0, spec.width - total);
-  if (!spec.left && !(spec.zero && spec.precision < 0)) sink.Fill(C(' '), pad);
+  int pad = std::max(0, piece.width - total);
+  if (!piece.left && !(piece.zero && piece.precision < 0)) sink.Fill(C(' '), pad);
   sink.PutAscii(prefix, prefixLength);
-  if (!spec.left && spec.zero && spec.precision < 0) sink.Fill(C('0'), pad);
+  if (!piece.left && piece.zero && piece.precision < 0) sink.Fill(C('0'), pad);
   sink.Fill(C('0'), zeros);
   while (count > 0) sink.Put(static_cast<C>(digits[--count]));
-  if (spec.left) sink.Fill(C(' '), pad);
+  if (piece.left) sink.Fill(C(' '), pad);
 }
 
 // Floating point through std::to_chars, which follows printf in the C locale
 // whatever locale the process has set.
 template <typename C>
-void WriteFloat(Sink<C>& sink, const Spec& spec, double value) {
+void WriteFloat(Sink<C>& sink, const ConversionSpec& piece, double value) {
   constexpr int kMaxPrecision = 700;
   char body[1100];
-  const char conv = spec.conversion;
+  const char conv = piece.conversion;
   const bool upper = conv == 'E' || conv == 'F' || conv == 'G' || conv == 'A';
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
@@ -274,7 +274,7 @@ void WriteFloat(Sink<C>& sink, const Spec& spec, double value) {
     length = 3;
   } else {
     std::chars_format format;
-    int precision = spec.precision < 0 ? 6 : std::min(spec.precision, kMaxPrecision);
+    int precision = piece.precision < 0 ? 6 : std::min(piece.precision, kMaxPrecision);
     switch (conv) {
       case 'e':
       case 'E':
@@ -299,12 +299,12 @@ void WriteFloat(Sink<C>& sink, const Spec& spec, double value) {
       start = 2;
     }
     std::to_chars_result r;
-    if (format == std::chars_format::hex && spec.precision < 0)
+    if (format == std::chars_format::hex && piece.precision < 0)
       r = std::to_chars(body + start, body + sizeof(body), magnitude, format);
     else
       r = std::to_chars(body + start, body + sizeof(body), magnitude, format, precision);
     length = static_cast<int>(r.ptr - body);
-    if (spec.alternate && std::memchr(body, '.', static_cast<std::size_t>(length)) == nullptr) {
+    if (piece.alternate && std::memchr(body, '.', static_cast<std::size_t>(length)) == nullptr) {
       // '#' keeps the decimal point: insert it before an exponent, if any.
       char* exponent = static_cast<char*>(std::memchr(body, format == std::chars_format::hex ? 'p' : 'e',
                                                       static_cast<std::size_t>(length)));
@@ -321,12 +321,12 @@ void WriteFloat(Sink<C>& sink, const Spec& spec, double value) {
   }
   char sign = 0;
   if (negative) sign = '-';
-  else if (spec.plus) sign = '+';
-  else if (spec.space) sign = ' ';
+  else if (piece.plus) sign = '+';
+  else if (piece.space) sign = ' ';
   const int total = length + (sign != 0 ? 1 : 0);
-  const int pad = std::max(0, spec.width - total);
-  const bool zeroPad = spec.zero && !spec.left && finite;
-  if (!spec.left && !zeroPad) sink.Fill(C(' '), pad);
+  const int pad = std::max(0, piece.width - total);
+  const bool zeroPad = piece.zero && !piece.left && finite;
+  if (!piece.left && !zeroPad) sink.Fill(C(' '), pad);
   if (sign != 0) sink.Put(C(sign));
   if (zeroPad) {
     // Zeros go after the sign and after a hexadecimal "0x".
@@ -340,7 +340,7 @@ void WriteFloat(Sink<C>& sink, const Spec& spec, double value) {
   } else {
     sink.PutAscii(body, length);
   }
-  if (spec.left) sink.Fill(C(' '), pad);
+  if (piece.left) sink.Fill(C(' '), pad);
 }
 
 // Calls emit(units, n) for each group of output units that source text gives
@@ -383,18 +383,18 @@ void ForEachGroup(const S* s, Emit emit) {
 
 // A string inside its field: at most `precision` units, never a split group.
 template <typename C, typename S>
-void WriteString(Sink<C>& sink, const Spec& spec, const S* s) {
+void WriteString(Sink<C>& sink, const ConversionSpec& piece, const S* s) {
   static constexpr S kNull[] = {S('('), S('n'), S('u'), S('l'), S('l'), S(')'), S(0)};
   if (s == nullptr) s = kNull;
-  const int limit = spec.precision < 0 ? INT32_MAX : spec.precision;
+  const int limit = piece.precision < 0 ? INT32_MAX : piece.precision;
   int units = 0;
   ForEachGroup<C>(s, [&](const auto*, int n) {
     if (n > limit - units) return false;
     units += n;
     return true;
   });
-  const int pad = std::max(0, spec.width - units);
-  if (!spec.left) sink.Fill(C(' '), pad);
+  const int pad = std::max(0, piece.width - units);
+  if (!piece.left) sink.Fill(C(' '), pad);
   int written = 0;
   ForEachGroup<C>(s, [&](const auto* group, int n) {
     if (written + n > units) return false;
@@ -402,13 +402,13 @@ void WriteString(Sink<C>& sink, const Spec& spec, const S* s) {
     written += n;
     return true;
   });
-  if (spec.left) sink.Fill(C(' '), pad);
+  if (piece.left) sink.Fill(C(' '), pad);
 }
 
 // %c takes an int code unit. In a narrow format a wide character (%lc, %C)
 // is written in UTF-8.
 template <typename C>
-void WriteChar(Sink<C>& sink, const Spec& spec, unsigned value, bool wideArgument) {
+void WriteChar(Sink<C>& sink, const ConversionSpec& piece, unsigned value, bool wideArgument) {
   C units[4];
   int n = 1;
   if constexpr (std::is_same_v<C, char>) {
@@ -420,20 +420,20 @@ void WriteChar(Sink<C>& sink, const Spec& spec, unsigned value, bool wideArgumen
   } else {
     units[0] = wideArgument ? static_cast<char16_t>(value) : static_cast<char16_t>(value & 0xFF);
   }
-  const int pad = std::max(0, spec.width - n);
-  if (!spec.left) sink.Fill(C(' '), pad);
+  const int pad = std::max(0, piece.width - n);
+  if (!piece.left) sink.Fill(C(' '), pad);
   for (int i = 0; i < n; ++i) sink.Put(units[i]);
-  if (spec.left) sink.Fill(C(' '), pad);
+  if (piece.left) sink.Fill(C(' '), pad);
 }
 
 // Whether a %s/%c argument is wide text. The same rules as Microsoft's:
 // in a wide format %s is wide and %hs/%S are narrow; in a narrow format %s
 // is narrow and %ls/%ws/%S are wide; h, l and w win over the letter's case.
 template <typename C>
-bool WideArgument(const Spec& spec) {
-  const bool upper = spec.conversion == 'S' || spec.conversion == 'C';
-  if (spec.length == Length::kShort) return false;
-  if (spec.length == Length::kLong32 || spec.length == Length::kWide) return true;
+bool WideArgument(const ConversionSpec& piece) {
+  const bool upper = piece.conversion == 'S' || piece.conversion == 'C';
+  if (piece.length == Length::kShort) return false;
+  if (piece.length == Length::kLong32 || piece.length == Length::kWide) return true;
   return std::is_same_v<C, char16_t> ? !upper : upper;
 }
 
@@ -453,33 +453,33 @@ FormatOutcome Run(C* out, int capacity, const C* format, va_list source) {
       continue;
     }
     ++p;
-    Spec spec;
-    if (!ParseSpec(p, spec, args)) {
+    ConversionSpec piece;
+    if (!ParseConversion(p, piece, args)) {
       bad = true;
       break;
     }
-    switch (spec.conversion) {
+    switch (piece.conversion) {
       case 'd':
       case 'i': {
-        const std::int64_t v = FetchSigned(spec, args);
+        const std::int64_t v = FetchSigned(piece, args);
         const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-        WriteInteger(sink, spec, magnitude, v < 0, true, 10, false);
+        WriteInteger(sink, piece, magnitude, v < 0, true, 10, false);
         break;
       }
       case 'u':
-        WriteInteger(sink, spec, FetchUnsigned(spec, args), false, false, 10, false);
+        WriteInteger(sink, piece, FetchUnsigned(piece, args), false, false, 10, false);
         break;
       case 'o':
-        WriteInteger(sink, spec, FetchUnsigned(spec, args), false, false, 8, false);
+        WriteInteger(sink, piece, FetchUnsigned(piece, args), false, false, 8, false);
         break;
       case 'x':
       case 'X':
-        WriteInteger(sink, spec, FetchUnsigned(spec, args), false, false, 16, spec.conversion == 'X');
+        WriteInteger(sink, piece, FetchUnsigned(piece, args), false, false, 16, piece.conversion == 'X');
         break;
       case 'p': {
         // Pointers print as Microsoft's do: 16 upper-case digits, no prefix.
         const auto v = reinterpret_cast<std::uintptr_t>(va_arg(args.ap, void*));
-        Spec pointer = spec;
+        ConversionSpec pointer = piece;
         pointer.precision = 2 * static_cast<int>(sizeof(void*));
         pointer.alternate = false;
         WriteInteger(sink, pointer, v, false, false, 16, true);
@@ -487,12 +487,12 @@ FormatOutcome Run(C* out, int capacity, const C* format, va_list source) {
       }
       case 'c':
       case 'C':
-        WriteChar(sink, spec, static_cast<unsigned>(va_arg(args.ap, int)), WideArgument<C>(spec));
+        WriteChar(sink, piece, static_cast<unsigned>(va_arg(args.ap, int)), WideArgument<C>(piece));
         break;
       case 's':
       case 'S':
-        if (WideArgument<C>(spec)) WriteString(sink, spec, va_arg(args.ap, const char16_t*));
-        else WriteString(sink, spec, va_arg(args.ap, const char*));
+        if (WideArgument<C>(piece)) WriteString(sink, piece, va_arg(args.ap, const char16_t*));
+        else WriteString(sink, piece, va_arg(args.ap, const char*));
         break;
       case 'e':
       case 'E':
@@ -502,9 +502,9 @@ FormatOutcome Run(C* out, int capacity, const C* format, va_list source) {
       case 'G':
       case 'a':
       case 'A': {
-        const double v = spec.length == Length::kLongDouble ? static_cast<double>(va_arg(args.ap, long double))
+        const double v = piece.length == Length::kLongDouble ? static_cast<double>(va_arg(args.ap, long double))
                                                             : va_arg(args.ap, double);
-        WriteFloat(sink, spec, v);
+        WriteFloat(sink, piece, v);
         break;
       }
       case '%':
