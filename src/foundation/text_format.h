@@ -6,7 +6,7 @@
 // it from `truncated`), and the buffer is always terminated when capacity > 0.
 // The accepted conversions and length modifiers are listed in strings.h;
 // anything else (an unknown conversion, a format that ends inside a
-// specification, %n) is a bad format and yields length -1 with an empty
+// conversion, %n) is a bad format and yields length -1 with an empty
 // buffer.
 #pragma once
 

@@ -89,9 +89,9 @@ TEST(Format, FloatMatrixMatchesLibc) {
   const char* specs[] = {"%f",   "%.2f", "%10.3f", "%-10.1f|", "%+e",   "%.3E", "%g",  "%G",    "%.10g",
                          "%#.0f", "%#.0e", "%010.2f", "% f",      "%012e", "%.0f", "%5g", "%+.3g", "%a"};
   const double values[] = {0.0, -0.0, 1.5, -2.25, 123456.789, 1e-7, 6.02214076e23, 0.5, 2.5, 1e300};
-  for (const char* spec : specs) {
+  for (const char* format : specs) {
     for (double value : values) {
-      ASSERT_EQ(Narrow(spec, value), Libc(spec, value)) << spec << " " << value;
+      ASSERT_EQ(Narrow(format, value), Libc(format, value)) << format << " " << value;
     }
   }
   const double inf = std::numeric_limits<double>::infinity();
