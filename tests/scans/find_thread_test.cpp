@@ -23,6 +23,11 @@
 #include "scans/find_hex_thread.h"
 #include "scans/find_line_thread.h"
 #include "scans/find_state.h"
+#include "scans/refer_scan.h"
+#include "scans/scan_stringz_thread.h"
+#include "listing/maker_code.h"
+#include "listing/maker_dump.h"
+#include "document/parse_record.h"
 #include "scans/result_copy.h"
 #include "foundation/abort_flag.h"
 
@@ -54,7 +59,10 @@ class IdleRunner final : public ParseRunner {
 // its window hands find messages to the find state as a file window does.
 class FindDocument {
  public:
-  explicit FindDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32) {
+  // flags go to the parse record; withScans adds the reference scan and the
+  // string scan of the scans layer.
+  explicit FindDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32, std::uint32_t flags = 0,
+                        bool withScans = false) {
     std::string pattern = ::testing::TempDir() + "korvane-find-XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd >= 0) {
@@ -72,11 +80,16 @@ class FindDocument {
     services.makeDecoder = [](FileDocument& d, std::int32_t bits) { return std::make_unique<DecodeEngineIa32>(&d, bits); };
     services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
     services.makeFindResults = [](FileDocument& d) { return FindState::Make(d); };
+    if (withScans) {
+      services.makeReferences = [](FileDocument& d) { return ReferScan::Make(d); };
+      services.makeStringScan = [](FileDocument& d) { return ScanStringzThread::Make(d); };
+    }
     document_ = FileDocument::Create(&window_, services);
     OpenRequest request;
     request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path_));
     request.record->SetCodeSize(static_cast<std::uint16_t>(codeSize));
     request.record->SetProcessor(kProcessorX86);
+    request.record->SetFlags(flags);
     request.mainParser = &parser_;
     started_ = document_->Start(request);
     logStart_ = document_->GetLog().LineCount();
@@ -698,6 +711,70 @@ TEST(FindThreads, DocumentDestroyedWhileFinding) {
   ASSERT_TRUE(doc->State().StartFind(u"78", WithFindSlot(kHex1, 2), FindContext{}));
   ASSERT_TRUE(WaitFor([&] { return doc->Result(0).Count() > 0; }));
   doc.reset();
+}
+
+// The suite the ThreadSanitizer run covers: the reference scan, the string
+// scan and two finds run on their workers while this thread, as the
+// interface would, makes code and dumps, writes comments and reads the
+// result lists. The bytes never change, so the hex find's results must be
+// exactly those of a plain scan.
+TEST(FindThreads, TwoFindsBesideScansAndMakers) {
+  constexpr std::int64_t kSize = 1 << 18;
+  constexpr Address kBase = 0x400000;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kSize), 0x90);
+  std::mt19937 random(5);
+  for (std::int64_t b = 0; b < kSize; b += 16) {
+    std::uint8_t* p = bytes.data() + b;
+    p[0] = 0xE8;  // call rel32 into the file
+    const auto rel = static_cast<std::int32_t>(random() % kSize) - static_cast<std::int32_t>(b + 5);
+    for (int i = 0; i < 4; ++i) p[1 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(rel) >> (8 * i));
+    p[5] = 0x8B;  // mov eax,ecx
+    p[6] = 0xC1;
+    for (int i = 7; i < 15; ++i) p[i] = static_cast<std::uint8_t>('a' + random() % 26);
+    p[15] = 0;
+  }
+  FindDocument doc(bytes, 32, kFileFlagRefers | kFileFlagAscii, true);
+  ASSERT_TRUE(doc.Code(kBase, 0, kSize));
+  ReferScan& refs = *ReferScan::Of(doc.Doc());
+  ASSERT_TRUE(refs.Start());
+  ASSERT_TRUE(ScanStringzThread::Of(doc.Doc())->Start());
+  FindState& state = doc.State();
+  ASSERT_TRUE(state.StartFind(u"mov eax", kLine1, FindContext{}));
+  ASSERT_TRUE(state.StartFind(u"8B C1 ??", WithFindSlot(kHex1, 2) | kFindUp, FindContext{}));
+  std::uniform_int_distribution<Address> where(kBase, kBase + kSize - 64);
+  int rounds = 0;
+  while ((state.AnyRunning() || refs.Running() || rounds < 200) && rounds < 4000) {
+    const Address at = where(random);
+    switch (rounds % 3) {
+      case 0: (void)MakerDump(doc.Doc()).Make(at, 8); break;
+      case 1: (void)MakerCode(doc.Doc()).Make(at, 16); break;
+      default: {
+        LockGuard markup(doc.Doc().MarkupLock());  // the comment store is the markup's
+        doc.Doc().LineComments().SetComment(at, u"mov eax here");
+        break;
+      }
+    }
+    for (int slot = 0; slot < 2; ++slot) {
+      FindResult& list = doc.Result(slot);
+      LockGuard guard(list.Lock());
+      for (int i = 1; i < list.Count(); ++i) ASSERT_LE(list.At(i - 1).position.address, list.At(i).position.address);
+    }
+    ++rounds;
+  }
+  state.Wait();
+  refs.Join();
+  ScanStringzThread::Of(doc.Doc())->Join();
+  doc.Window().Queue().Pump();
+  std::vector<Address> expect;
+  for (std::int64_t p = 0; p + 3 <= kSize; ++p) {
+    if (bytes[static_cast<std::size_t>(p)] == 0x8B && bytes[static_cast<std::size_t>(p) + 1] == 0xC1) expect.push_back(kBase + p);
+  }
+  EXPECT_EQ(Addresses(doc.Result(1)), expect);
+  EXPECT_GT(doc.Result(0).Count(), 0);
+  EXPECT_EQ(doc.Result(0).Running() + doc.Result(1).Running(), 0);
+  int ends = 0;
+  for (const std::string& line : doc.TimelessLog()) ends += line.find("is finished in T.") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(ends, 2);
 }
 
 }  // namespace

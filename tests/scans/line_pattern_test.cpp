@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+// libstdc++'s regex automaton trips GCC's maybe-uninitialized analysis under
+// the sanitizers (a false positive inside std::function); the reference
+// matcher of these tests is all that uses it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #include <string>
 #include <utility>
@@ -266,6 +271,8 @@ TEST(LinePattern, AgreesWithRegexOnRandomPatterns) {
 
 }  // namespace
 }  // namespace kv
+
+#pragma GCC diagnostic pop
 
 namespace kv {
 namespace {
