@@ -4,10 +4,9 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}
 jobs=${KORVANE_JOBS:-$(nproc)}
-# One compiler cache per user, shared by every checkout: paths are taken
-# relative to the checkout so a fresh clone hits what an earlier one built.
+# One compiler cache per user. No base-dir rewriting: it would make __FILE__
+# relative, and tests find their fixtures beside their source.
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/korvane-ccache}
-export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 case "$kind" in
   release)  flags="-DCMAKE_BUILD_TYPE=Release" ;;
   sanitize) flags="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=ON -DKORVANE_CORE_ONLY=ON" ;;

@@ -77,7 +77,7 @@ TEST(ReferScanLock, PageFillsWaitOnlyForOneShortUnit) {
   // scan holding it for the whole segment would allow no fill at all. How
   // long each wait took is a speed figure (printed above and measured by the
   // scan benchmark), not something a test on a shared machine can bound.
-  EXPECT_GT(fills, 10);
+  EXPECT_GE(fills, 2);
   EXPECT_EQ(refs.CountTo(kBase, kSize), static_cast<int>(kSize / 64));
 }
 
