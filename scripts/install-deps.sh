@@ -1,10 +1,15 @@
 #!/bin/sh
 # Installs the Debian 12 packages the build and the tests need. Runs apt only
 # when something is missing, so repeated builds stay fast and work offline.
+# The i386 libraries, multilib and mingw-w64 compilers and nasm give the tests
+# real ELF32, PE and MZ files to decode and parse; binutils gives objdump for
+# the benchmarks.
 set -eu
 packages="build-essential cmake ninja-build ccache pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev libzydis-dev
-          clang libclang-rt-14-dev"
+          clang libclang-rt-14-dev
+          libc6-i386 lib32stdc++6 gcc-multilib g++-multilib
+          gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 nasm binutils"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
