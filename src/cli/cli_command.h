@@ -33,5 +33,9 @@ int RunProbe(const Arguments& args, const CommandIo& io);
 int RunLog(const Arguments& args, const CommandIo& io);
 int RunSegments(const Arguments& args, const CommandIo& io);
 int RunNames(const Arguments& args, const CommandIo& io);
+int RunListing(const Arguments& args, const CommandIo& io);
+int RunStrings(const Arguments& args, const CommandIo& io);
+int RunRefs(const Arguments& args, const CommandIo& io);
+int RunFind(const Arguments& args, const CommandIo& io);
 
 }  // namespace kv::cli

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/cli_command.h"
+#include "cli/cli_document_run.h"
 #include "cli/cli_open.h"
 #include "document/global_name.h"
 #include "platform/lock.h"
@@ -19,32 +20,16 @@
 namespace kv::cli {
 namespace {
 
-void PrintLine(std::FILE* out, const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), out);
-  std::fputc('\n', out);
-}
-
-std::string TextOf(const FileDocument& document, Address address) {
-  const AddressText text = document.TextOf(address);
-  return StringW(text.View()).ToUtf8();
-}
-
 // Takes FILE and the open options; opens the document and runs print on it
 // when it is ready.
 template <typename Print>
 int RunOnDocument(const char* name, Arguments args, const CommandIo& io, Print print) {
   const OpenOptions open = ParseOpenOptions(args);
-  for (const std::string& arg : args) {
-    if (arg.size() > 1 && arg[0] == '-') throw UsageError{"unknown option '" + arg + "' for " + name};
-  }
-  if (args.size() != 1) throw UsageError{std::string(name) + " takes one FILE"};
-  CliSession session(open.parserDir, io.err);
-  std::string reason;
-  FileDocument* document = session.OpenDocument(args[0], open, &reason);
-  const int status = CheckReady(document, args[0], reason, io.err);
-  if (status != kExitOk) return status;
-  print(*document);
-  return kExitOk;
+  CheckPositionals(name, args, 1, "one FILE");
+  return OpenAndRun(args[0], open, io, [&print](CliSession&, FileDocument& document) {
+    print(document);
+    return kExitOk;
+  });
 }
 
 }  // namespace

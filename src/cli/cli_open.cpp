@@ -13,6 +13,10 @@
 #include "foundation/parse_number.h"
 #include "listing/diza.h"
 #include "parsers/file_parse_thread.h"
+#include "scans/find_flags.h"
+#include "scans/find_state.h"
+#include "scans/refer_scan.h"
+#include "scans/scan_stringz_thread.h"
 
 namespace kv::cli {
 namespace {
@@ -20,16 +24,6 @@ namespace {
 const std::string& ValueOf(const Arguments& args, std::size_t i) {
   if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
   return args[i + 1];
-}
-
-Address ParseBase(const std::string& text) {
-  std::string_view digits(text);
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
-  bool valid = !digits.empty();
-  for (char c : digits) valid = valid && (std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == '`');
-  std::int64_t value = 0;
-  if (!valid || !ParseNumber(text, 16, value) || value < 0) throw UsageError{"bad base address '" + text + "'"};
-  return value;
 }
 
 std::uint32_t ParseStringList(const std::string& text) {
@@ -99,6 +93,16 @@ void ApplyOptions(ParseRecord& record, const std::string& title, const OpenOptio
 
 }  // namespace
 
+Address ParseHexAddress(const std::string& text, const std::string& what) {
+  std::string_view digits(text);
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
+  bool valid = !digits.empty();
+  for (char c : digits) valid = valid && (std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == '`');
+  std::int64_t value = 0;
+  if (!valid || !ParseNumber(text, 16, value) || value < 0) throw UsageError{"bad " + what + " '" + text + "'"};
+  return value;
+}
+
 std::string HexText(std::uint64_t value) {
   char16_t text[kAdaptiveHexUnits];
   const int length = AdaptiveHex(text, value);
@@ -119,7 +123,7 @@ OpenOptions ParseOpenOptions(Arguments& args) {
     } else if (arg == "--second") {
       open.second = ValueOf(args, i++);
     } else if (arg == "--base") {
-      open.base = ParseBase(ValueOf(args, i++));
+      open.base = ParseHexAddress(ValueOf(args, i++), "base address");
     } else if (arg == "--code") {
       const std::string& value = ValueOf(args, i++);
       if (value == "16" || value == "32" || value == "64") {
@@ -160,6 +164,7 @@ CliSession::CliSession(const std::optional<std::string>& parserDir, std::FILE* e
   } else {
     parsers_.LoadParsers(options_, startLog_);
   }
+  window_.SetReportFinds(true);
   window_.Queue().AddDescendant([this](const Message& message) { OnMessage(message); });
 }
 
@@ -167,7 +172,20 @@ CliSession::~CliSession() { document_.reset(); }
 
 void CliSession::OnMessage(const Message& message) {
   if (message.id == kMsgParseRun) parseRunning_ = message.wParam != 0;
-  if (message.id == kMsgStringScan || message.id == kMsgReferScan) scansRunning_ += message.wParam != 0 ? 1 : -1;
+  if (message.id == kMsgFind && message.wParam == 0 && document_ != nullptr) {
+    if (FindState* finds = FindState::Of(*document_)) {
+      for (int slot = 0; slot < 2; ++slot) {
+        if (ParamPointer<FindResult>(message.lParam) == &finds->Result(slot)) findRunning_[slot] = false;
+      }
+    }
+  }
+}
+
+bool CliSession::StartFind(const StringW& pattern, std::uint32_t flags) {
+  FindState* finds = document_ != nullptr ? FindState::Of(*document_) : nullptr;
+  if (finds == nullptr || !finds->StartFind(pattern, flags, FindContext{})) return false;
+  findRunning_[FindSlotNumber(flags) - 1] = true;
+  return true;
 }
 
 FileDocument* CliSession::OpenDocument(const std::string& path, const OpenOptions& open, std::string* reason) {
@@ -209,19 +227,38 @@ FileDocument* CliSession::OpenDocument(const std::string& path, const OpenOption
   services.makeParseRunner = MakeFileParseThread;
   services.makeDecoder = [](FileDocument& d, std::int32_t bits) { return std::make_unique<DecodeEngineIa32>(&d, bits); };
   services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
+  services.makeReferences = ReferScan::Make;
+  services.makeStringScan = ScanStringzThread::Make;
+  services.makeFindResults = FindState::Make;
   document_ = FileDocument::OpenDocument(&window_, options_, request, OpenDocuments(), services);
   WaitForIdle();
   return document_.get();
 }
 
 void CliSession::WaitForIdle() {
-  // Activities are followed by their messages, not by their threads' state: a
-  // parser thread posts its done message a moment before it stops, so waiting
-  // on "the thread still runs" could wait for a message that never comes.
+  // The parse run and the finds are followed by their messages, not by their
+  // threads' state: a thread posts its stop message a moment before it ends.
+  // The scans were started (if at all) by the call that handled the parse-run
+  // end, so joining them after it cannot miss one that has not posted yet.
   for (;;) {
     window_.Queue().Pump();
-    if (!parseRunning_ && scansRunning_ <= 0 && window_.Queue().Pending() == 0) return;
-    window_.Queue().WaitForMessage(std::chrono::hours(1));
+    if (parseRunning_ || findRunning_[0] || findRunning_[1] || window_.Queue().Pending() != 0) {
+      window_.Queue().WaitForMessage(std::chrono::hours(1));
+      continue;
+    }
+    bool joined = false;
+    if (document_ != nullptr) {
+      if (ReferScan* refers = ReferScan::Of(*document_); refers != nullptr && refers->Running()) {
+        refers->Join();
+        joined = true;
+      }
+      if (ScanStringzThread* strings = ScanStringzThread::Of(*document_); strings != nullptr && strings->Running()) {
+        strings->Join();
+        joined = true;
+      }
+    }
+    // A scan that ended just now posted its last messages before it ended.
+    if (!joined && window_.Queue().Pending() == 0) return;
   }
 }
 

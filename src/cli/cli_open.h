@@ -12,10 +12,19 @@
 // change. A refused change is a usage error naming the control.
 //
 // WaitForIdle delivers the messages of the worker threads on this thread
-// until the parse run and every scan have ended, as their start and end
-// messages say; it blocks on the message queue instead of sleeping. The session owns the parser list, the window and
-// the document, declared so that the document goes first and the parsers
-// last.
+// until the parse run, the scans and the finds have ended; it blocks on the
+// message queue (or joins an ended activity) instead of sleeping or polling.
+// An activity is counted from the call that starts it, never from its first
+// message, which its thread may post after the loop has looked: the scans
+// are started by FinishParse while the window handles the parse-run end, and
+// the finds by StartFind. The parse run and the finds end with their stop
+// messages. The reference scan posts a start and a stop message for each
+// segment it walks, not for the whole scan, so its end is its thread's end:
+// once the queue is empty the loop joins the scans' threads (the scans only
+// post, never wait for this thread, so the join cannot deadlock) and then
+// delivers what they posted meanwhile. The session owns the parser list, the
+// window and the document, declared so that the document goes first and the
+// parsers last.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +57,10 @@ struct OpenOptions {
 // UsageError for a malformed value.
 OpenOptions ParseOpenOptions(Arguments& args);
 
+// A hexadecimal address or number as typed: an optional 0x, digits and `
+// separators; throws UsageError naming what for a malformed value.
+Address ParseHexAddress(const std::string& text, const std::string& what);
+
 // Adaptive hexadecimal of a number, as the dialog and the panes print them.
 std::string HexText(std::uint64_t value);
 // "16", "32", "64" or "data".
@@ -71,7 +84,12 @@ class CliSession {
   // about returns null with the reason in *reason.
   FileDocument* OpenDocument(const std::string& path, const OpenOptions& open, std::string* reason);
 
-  // Delivers messages until no parser runs, no scan runs and none is queued.
+  // Starts a find of the document with the Find command's steps (context:
+  // no selection, no cursor) and counts it until its stop message; false
+  // when no find was started.
+  bool StartFind(const StringW& pattern, std::uint32_t flags);
+
+  // Delivers messages until no parser, scan or find runs and none is queued.
   void WaitForIdle();
 
  private:
@@ -82,7 +100,7 @@ class CliSession {
   FileParserList parsers_;
   HeadlessWindow window_;
   bool parseRunning_ = false;  // between the parse-run messages 1 and 0
-  std::int32_t scansRunning_ = 0;
+  bool findRunning_[2] = {false, false};  // from StartFind to the slot's stop message
   std::unique_ptr<FileDocument> document_;
 };
 

@@ -17,8 +17,12 @@ const char kUsage[] =
     "usage: korvane-cli decode [--mode 16|32|64] [--address HEX] HEXBYTES...\n"
     "       korvane-cli parsers [--parsers DIR]\n"
     "       korvane-cli probe FILE [--parsers DIR]\n"
+    "       korvane-cli listing FILE [OPEN OPTIONS] [--from ADDR] [--to ADDR]\n"
     "       korvane-cli log FILE [OPEN OPTIONS]\n"
-    "       korvane-cli segments|names FILE [OPEN OPTIONS]\n"
+    "       korvane-cli segments|names|strings FILE [OPEN OPTIONS]\n"
+    "       korvane-cli refs FILE ADDR [OPEN OPTIONS]\n"
+    "       korvane-cli find FILE (--hex PATTERN | --line PATTERN) [--up] [--case] [--code] [--data] [--comments]\n"
+    "                   [OPEN OPTIONS]\n"
     "       korvane-cli --help | --version\n"
     "OPEN OPTIONS: --parser TITLE  --second TITLE  --base HEX  --code 16|32|64|data  --be\n"
     "              --refs|--no-refs  --strings LIST (LIST of a, we, wo: 8-bit, UTF-16 even, UTF-16 odd)  --parsers DIR\n";
@@ -33,6 +37,10 @@ int Dispatch(const std::string& command, const Arguments& args, const CommandIo&
   if (command == "log") return kv::cli::RunLog(args, io);
   if (command == "segments") return kv::cli::RunSegments(args, io);
   if (command == "names") return kv::cli::RunNames(args, io);
+  if (command == "listing") return kv::cli::RunListing(args, io);
+  if (command == "strings") return kv::cli::RunStrings(args, io);
+  if (command == "refs") return kv::cli::RunRefs(args, io);
+  if (command == "find") return kv::cli::RunFind(args, io);
   throw kv::cli::UsageError{"unknown command '" + command + "'"};
 }
 

@@ -4,6 +4,7 @@
 
 #include "document/file_document.h"
 #include "document/messages.h"
+#include "scans/find_state.h"
 
 namespace kv {
 
@@ -41,6 +42,8 @@ void HeadlessWindow::OnMessage(const Message& message) {
   } else if (message.id == kMsgParseRun && message.wParam == 0 &&
              ParamPointer<FileDocument>(message.lParam) == document_) {
     document_->FinishParse();
+  } else if (message.id == kMsgFind && reportFinds_) {
+    if (FindState* finds = FindState::Of(*document_)) finds->OnFindMessage(message);
   }
 }
 
