@@ -4,8 +4,9 @@
  * A parser library is a shared object with the extension ".kvn32" in the
  * parser folder. It exports IKnowThisFile and ParseFile (required) and may
  * export ApiVersionUsed, KvnID, KvnTitle, KvnFlags, OnFileOpen and
- * OnFileClose. It marks up a document only through the twenty KvnFile*
- * functions below, which the program's executable exports: a library leaves
+ * OnFileClose. It marks up a document only through the KvnFile* functions
+ * below (the twenty of the interface version and two extensions, AddName
+ * and MakeData), which the program's executable exports: a library leaves
  * them undefined (link it with -shared and without -z defs) and the loader
  * resolves them against the program when the library is loaded. Korvane
  * loads libraries with RTLD_NOW | RTLD_LOCAL, so a library that names a
@@ -191,6 +192,27 @@ uint8_t KvnFileMakeStruct(uint32_t id, int64_t address, const char16_t* name);
 uint8_t KvnFileMakeHex(uint32_t id);
 uint8_t KvnFileMakeDec(uint32_t id);
 uint8_t KvnFileMakePerline(uint32_t id, int32_t count);
+
+/* ------------------------------------------------------------------------ */
+/* Extensions: two more functions under the same conventions, exported by    */
+/* every program that exports the twenty. A library that uses them does not  */
+/* load into a program that lacks them (it is refused at load time).         */
+
+/* Adds name at address as a name of the blank kind (a user's name), under
+ * the rules of the name store: a non-empty text of letters, digits and
+ * # $ % ( ) - . ? [ ] _ ~ @ whose first character is not a digit; no other
+ * name may equal it or be it followed by "." and more (foo and foo.bar
+ * exclude each other); the address must not be negative. The address need
+ * not lie in a segment. Nothing is logged. 1 when the name was added. */
+uint8_t KvnFileAddName(uint32_t id, int64_t address, const char16_t* name);
+/* Stores address as the run address, then makes count data elements of
+ * elementSize bytes (1, 2, 4 or 8) from it in the run format, as
+ * KvnFileMakeWords does for words (elementSize 2 is exactly
+ * KvnFileMakeWords): the run address check, the data maker, and on success
+ * the run address moves to the end of what was made. An element size other
+ * than 1, 2, 4, 8 or a count of 0 or less returns 0 without a message (the
+ * run address is stored all the same). */
+uint8_t KvnFileMakeData(uint32_t id, int64_t address, uint32_t elementSize, int32_t count);
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,4 @@
-// The interface globals: a table of the twenty functions with their
+// The interface globals: a table of the interface functions with their
 // parameter kinds ('n' integer, 't' text) and a thunk that converts the read
 // arguments and calls the exported function; one C closure (upvalue: the row)
 // reads the arguments for every row.
@@ -71,6 +71,10 @@ constexpr std::array<KvnBinding, kInterfaceFunctionCount> kBindings = {{
     {"KvnFileRunWords", "nn", [](const KvnArgs& a) { return KvnFileRunWords(a.U32(0), a.I32(1)); }},
     {"KvnFileMakeStruct", "nnt",
      [](const KvnArgs& a) { return KvnFileMakeStruct(a.U32(0), a.I64(1), a.Text(2).c_str()); }},
+    // The extensions.
+    {"KvnFileAddName", "nnt", [](const KvnArgs& a) { return KvnFileAddName(a.U32(0), a.I64(1), a.Text(2).c_str()); }},
+    {"KvnFileMakeData", "nnnn",
+     [](const KvnArgs& a) { return KvnFileMakeData(a.U32(0), a.I64(1), a.U32(2), a.I32(3)); }},
 }};
 
 constexpr bool ParamsFit() {

@@ -1,8 +1,9 @@
 // The globals that the program defines for a script parser: the silent
-// `print` and the twenty functions of the plug-in interface (sdk/kvn_api.h)
-// under their own names.
+// `print` and the functions of the plug-in interface (sdk/kvn_api.h) under
+// their own names: the twenty, then the extensions KvnFileAddName and
+// KvnFileMakeData.
 //
-// One rule serves all twenty interface globals. The parameters are checked in
+// One rule serves all interface globals. The parameters are checked in
 // order: a number parameter (identifier, address, offset, size, count, flag)
 // must be a Lua integer - a float, even one with an integral value, fails, so
 // does a string; a text parameter must be a string or a number. When a check
@@ -25,12 +26,13 @@ struct lua_State;
 
 namespace kv {
 
-inline constexpr int kInterfaceFunctionCount = 20;
+// The twenty functions and the two extensions.
+inline constexpr int kInterfaceFunctionCount = 22;
 
 // The name of interface function i (0 .. kInterfaceFunctionCount - 1).
 const char* InterfaceFunctionName(int i);
 
-// Defines the twenty interface globals in state.
+// Defines the interface globals in state.
 void DefineInterfaceGlobals(lua_State* state);
 
 // The script's `print`: converts each argument to text (as the standard

@@ -6,8 +6,10 @@
 //     typedef struct Name;                          forward declaration
 //     typedef struct [tag] { field lines } [alias];  structure (named by alias, else tag)
 //     field line:  type [name] [dimensions] ; [// comment]
-// with the types "WORD" (hexadecimal unsigned word), "short" (decimal signed
-// word), a typedef, or a structure stored before or declared forward. A
+// with the types "BYTE", "WORD", "DWORD", "QWORD" (hexadecimal unsigned
+// elements of 1, 2, 4, 8 bytes), "char", "short", "long", "__int64" (decimal
+// signed elements of the same sizes), a typedef, or a structure stored
+// before or declared forward. A
 // dimension is a number, a define, or - as the only dimension - the name of
 // an earlier numeric field (a count source: the count is minus that field's
 // index). The set keeps the complete, error-free structures of the last text
@@ -19,9 +21,10 @@
 // The set owns its Struct objects.
 //
 // Laying (MakeStructAt, Struct::LayStruct): the structure is laid from the
-// document's run address field by field. A word field gets its comment (or,
-// without one, its name) as the on-line comment at the run address and then
-// `count` words in the run format with the field's decimal/signed bits; a
+// document's run address field by field. A numeric field gets its comment
+// (or, without one, its name) as the on-line comment at the run address and
+// then `count` elements of its size in the run format with the field's
+// decimal/signed bits (words exactly as KvnFileRunWords makes them); a
 // structure field lays the named structure with a collapse of its own; the
 // first field that fails ends the structure, which still counts as laid. The
 // whole gets an open collapse. A structure met again further up its own chain
@@ -56,16 +59,27 @@ class StureDefinitions;
 struct Struct;
 
 // Type word of a field: bits 0-7 the element kind, 12 decimal, 13 signed,
-// 15 pointer mark. A kind whose low four bits are 0xD is numeric.
+// 15 pointer mark. A kind whose low four bits are 0xD is numeric; its high
+// four bits are the element size in bytes (1, 2, 4 or 8).
 inline constexpr std::uint32_t kStureKindMask = 0xFF;
+inline constexpr std::uint32_t kStureKindByte = 0x1D;
 inline constexpr std::uint32_t kStureKindWord = 0x2D;
+inline constexpr std::uint32_t kStureKindDword = 0x4D;
+inline constexpr std::uint32_t kStureKindQword = 0x8D;
 inline constexpr std::uint32_t kStureKindStruct = 0xFF;
 inline constexpr std::uint32_t kStureDecimal = 1u << 12;
 inline constexpr std::uint32_t kStureSigned = 1u << 13;
 inline constexpr std::uint32_t kSturePointer = 1u << 15;
-// The type words of the two type keywords.
+// The type words of the type keywords: the unsigned hexadecimal BYTE, WORD,
+// DWORD, QWORD and the signed decimal char, short, long, __int64.
 inline constexpr std::uint32_t kStureTypeShort = 0x302D;
 inline constexpr std::uint32_t kStureTypeWord = 0x002D;
+inline constexpr std::uint32_t kStureTypeByte = 0x001D;
+inline constexpr std::uint32_t kStureTypeDword = 0x004D;
+inline constexpr std::uint32_t kStureTypeQword = 0x008D;
+inline constexpr std::uint32_t kStureTypeChar = 0x301D;
+inline constexpr std::uint32_t kStureTypeLong = 0x304D;
+inline constexpr std::uint32_t kStureTypeInt64 = 0x308D;
 // The largest count of a field.
 inline constexpr std::int64_t kStureCountLimit = 0x7FFFFFFF;
 
@@ -73,6 +87,18 @@ inline constexpr std::int64_t kStureCountLimit = 0x7FFFFFFF;
 inline constexpr const char16_t* kStureReportTitle = u".sture file error(s)";
 
 constexpr bool IsStureNumericKind(std::uint32_t type) { return ((type & kStureKindMask) & 0xF) == 0xD; }
+// The element size of a numeric kind in bytes.
+constexpr std::int64_t StureElementSize(std::uint32_t type) { return (type & kStureKindMask) >> 4; }
+
+struct StureKeyword {
+  std::u16string_view spelling;
+  std::uint32_t type;
+};
+
+inline constexpr StureKeyword kStureKeywords[] = {
+    {u"BYTE", kStureTypeByte},  {u"WORD", kStureTypeWord},  {u"DWORD", kStureTypeDword},  {u"QWORD", kStureTypeQword},
+    {u"char", kStureTypeChar},  {u"short", kStureTypeShort}, {u"long", kStureTypeLong},    {u"__int64", kStureTypeInt64},
+};
 
 struct StureDefine {
   const char16_t* name;

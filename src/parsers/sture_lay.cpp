@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "document/file_document.h"
-#include "listing/maker_run.h"
+#include "parsers/make_data_at_run.h"
 #include "parsers/sture_definitions.h"
 #include "platform/lock.h"
 
@@ -72,8 +72,8 @@ bool Struct::LayField(FileDocument& document, _SRecord& field) {
   format = (field.type & kStureDecimal) != 0 ? format | kRunFormatDecimal : format & ~kRunFormatDecimal;
   format = (field.type & kStureSigned) != 0 ? format | kRunFormatSigned : format & ~kRunFormatSigned;
   document.SetRunFormat(format);
-  if ((field.type & kStureKindMask) != kStureKindWord || field.count <= 0) return false;
-  return MakeWordsAtRun(document, field.count);
+  if (field.count <= 0) return false;
+  return MakeDataAtRun(document, StureElementSize(field.type), field.count);
 }
 
 }  // namespace kv

@@ -234,16 +234,17 @@ void StureParser::Skip() {
   }
 }
 
-bool StureParser::IsKeyword(const StureToken& token) const {
-  return tokens_.IsWord(token, u"short") || tokens_.IsWord(token, u"WORD");
-}
+bool StureParser::IsKeyword(const StureToken& token) const { return KeywordType(token) != 0; }
 
 bool StureParser::IsName(const StureToken& token) const {
   return token.kind == Kind::kWord && !IsKeyword(token);
 }
 
 std::uint32_t StureParser::KeywordType(const StureToken& token) const {
-  return tokens_.IsWord(token, u"short") ? kStureTypeShort : kStureTypeWord;
+  for (const StureKeyword& keyword : kStureKeywords) {
+    if (tokens_.IsWord(token, keyword.spelling)) return keyword.type;
+  }
+  return 0;
 }
 
 }  // namespace kv
