@@ -26,6 +26,22 @@ namespace {
 
 constexpr int kLinesPerWalk = 4096;
 
+// The line in the tab form of FormatWalkLine, written into the buffer.
+void AppendWalkLine(const WalkLineText& line, OutputBuffer& out) {
+  out.AppendUtf16(line.addressText);
+  out.Append("\t");
+  out.Append(line.kind);
+  out.Append("\t");
+  out.AppendHex(line.bytes.data(), line.bytes.size());
+  out.Append("\t");
+  out.AppendUtf16(line.text);
+  if (!line.online.empty()) {
+    out.Append("\t; ");
+    out.AppendUtf16(line.online);
+  }
+  out.EndLine();
+}
+
 // Prints the lines from the walk's start; false when the output failed.
 bool PrintListing(FileDocument& document, std::optional<Address> from, std::optional<Address> to,
                   OutputBuffer& out) {
@@ -45,7 +61,7 @@ bool PrintListing(FileDocument& document, std::optional<Address> from, std::opti
         more = false;
         break;
       }
-      if (MakeWalkLineText(document, at, &line)) out.Line(FormatWalkLine(line));
+      if (MakeWalkLineText(document, at, &line)) AppendWalkLine(line, out);
       if (!walk.Next()) {
         more = false;
         break;

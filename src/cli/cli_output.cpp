@@ -1,10 +1,37 @@
 #include "cli/cli_output.h"
 
+#include "foundation/utf8.h"
+
 namespace kv::cli {
 
 OutputBuffer::OutputBuffer(std::FILE* out) : out_(out) { buffer_.reserve(kCapacity + 4096); }
 
 OutputBuffer::~OutputBuffer() { Flush(); }
+
+void OutputBuffer::AppendUtf16(std::u16string_view text) {
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    char32_t cp = text[i];
+    if (cp < 0x80) {
+      buffer_ += static_cast<char>(cp);
+      continue;
+    }
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    char bytes[4];
+    buffer_.append(bytes, static_cast<std::size_t>(EncodeCodePoint(cp, bytes)));
+  }
+}
+
+void OutputBuffer::AppendHex(const std::uint8_t* bytes, std::size_t count) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < count; ++i) {
+    buffer_ += kHex[bytes[i] >> 4];
+    buffer_ += kHex[bytes[i] & 15];
+  }
+}
 
 void OutputBuffer::Flush() {
   if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) failed_ = true;
