@@ -1,0 +1,97 @@
+// Our decoder against the independent one (Zydis) over real code sections.
+//
+// A section is walked instruction by instruction. At each position both
+// decoders decode the same bytes in the same mode; where they agree on the
+// length the walk follows it, where they differ the walk resynchronises on
+// the library's length (and counts the difference), and where the library
+// rejects the bytes (data inside code: jump tables, padding) the walk
+// follows our length, so both see the same boundaries wherever they agree.
+//
+// Counted per tally: instructions (positions the library accepts), those of
+// the same length, those of the same mnemonic (after the spelling table), the
+// deliberate differences by name, and the positions the library rejects.
+// Every disagreement is counted under the library's mnemonic (the most
+// frequent are the instructions our maps still lack); the first one of each
+// such kind is kept with its bytes and both texts.
+//
+// Our decode runs with the program's option word minus the nop and int3 runs,
+// which merge architectural instructions on purpose.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code_sections.h"
+
+namespace kv::decode_test {
+
+struct Disagreement {
+  std::string where;   // file, section and offset
+  std::string bytes;   // hex text
+  std::string ours;    // our instruction text (with the length)
+  std::string theirs;  // the library's instruction text (with the length)
+};
+
+// The deliberate differences (named exceptions) that real code can show.
+enum class Deliberate {
+  kWaitMerged,       // 9B merged into the x87 instruction after it
+  kX87Alias,         // fstp1, fxch4, fcom2, ...
+  kRexMakes90Xchg,   // any REX byte turns 90 into xchg
+  kOnePrefetch,      // 0F 0D is one prefetch entry for every ModRM
+  kRexWSaveForms,    // fxsave/xsave/... with REX.W keep their names
+  kPushfWith66,      // 66 selects pushf/popf in 64-bit code even with REX.W
+  kCount,
+};
+
+struct Tally {
+  // sameLength and sameMnemonic include the deliberate differences, which
+  // are also counted apart by name.
+  long instructions = 0;     // positions the library accepts
+  long sameLength = 0;
+  long sameMnemonic = 0;
+  long deliberate[static_cast<int>(Deliberate::kCount)] = {};
+  long lengthDifferences = 0;  // resynchronisations on the library's length
+  long libraryRejects = 0;     // positions the library rejects (walked by our length)
+  long sections = 0;
+  long bytes = 0;
+
+  void Add(const Tally& other);
+  double LengthAgreement() const;    // percent; 100 when there are no instructions
+  double MnemonicAgreement() const;  // percent
+};
+
+class RealCodeComparison {
+ public:
+  // keep_disagreements: how many kinds of disagreement keep an example.
+  explicit RealCodeComparison(int keep_disagreements = 20);
+  ~RealCodeComparison();
+  RealCodeComparison(const RealCodeComparison&) = delete;
+  RealCodeComparison& operator=(const RealCodeComparison&) = delete;
+
+  // Compares every instruction of section; label names the file in the
+  // disagreement list. Returns the tally of this section alone (also added
+  // to the total).
+  Tally CompareSection(const std::string& label, const CodeSection& section);
+
+  const Tally& total() const { return total_; }
+  const std::vector<Disagreement>& disagreements() const { return disagreements_; }
+  // Disagreements by the library's mnemonic, most frequent first.
+  std::vector<std::pair<std::string, long>> TopMnemonics(int count) const;
+
+  // The figures, the first disagreements and the top mnemonics, on stdout.
+  void Print(const std::string& title) const;
+
+ private:
+  struct Oracles;
+  std::unique_ptr<Oracles> oracles_;
+  int keep_;
+  Tally total_;
+  std::vector<Disagreement> disagreements_;
+  std::map<std::string, long> by_mnemonic_;
+  std::map<std::string, std::string> example_of_;  // library mnemonic -> our name
+};
+
+}  // namespace kv::decode_test
