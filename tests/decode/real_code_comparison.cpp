@@ -30,6 +30,7 @@ const char* const kDeliberateNames[] = {
     "0F 0D is one prefetch entry",
     "REX.W save/restore forms keep their names",
     "66 selects pushf/popf even with REX.W",
+    "REX followed by a prefix or REX",
 };
 static_assert(std::size(kDeliberateNames) == static_cast<std::size_t>(Deliberate::kCount));
 
@@ -40,8 +41,22 @@ bool IsX87Alias(std::string_view name) {
   return false;
 }
 
+bool IsLegacyPrefix(std::uint8_t byte) {
+  for (std::uint8_t prefix : {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67, 0xF0, 0xF2, 0xF3}) {
+    if (byte == prefix) return true;
+  }
+  return false;
+}
+
 // Which deliberate difference explains a disagreement, or kCount for none.
 Deliberate Explain(const DECODE_DATA& ours, bool ours_ok, std::string_view their_name) {
+  // The library ignores a REX byte that a prefix or another REX byte
+  // follows; for us the byte after the REX is the opcode. Compilers never
+  // emit such bytes: they are data inside code.
+  if (ours.rex != 0 && ours.opcodeBytes != nullptr) {
+    const std::uint8_t next = *ours.opcodeBytes;
+    if ((next & 0xF0) == 0x40 || IsLegacyPrefix(next)) return Deliberate::kRexNotLast;
+  }
   if (!ours_ok) return Deliberate::kCount;
   const std::string name = MnemonicName(EntryMnemonic(ours.entry));
   if (ours.prefixFlags & kPrefixFlagWait) return Deliberate::kWaitMerged;

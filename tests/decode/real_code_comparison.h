@@ -43,6 +43,7 @@ enum class Deliberate {
   kOnePrefetch,      // 0F 0D is one prefetch entry for every ModRM
   kRexWSaveForms,    // fxsave/xsave/... with REX.W keep their names
   kPushfWith66,      // 66 selects pushf/popf in 64-bit code even with REX.W
+  kRexNotLast,       // a REX byte is taken only directly after the legacy prefixes
   kCount,
 };
 
