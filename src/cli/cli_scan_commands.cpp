@@ -13,7 +13,7 @@
 //   find FILE ...  the result list of the find's slot in the copy text form
 //                  ("address text" per line). The options are the Find
 //                  dialog's controls and go through its rules, as a user's
-//                  clicks would.
+//                  clicks would. The find's report line goes to stderr.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -239,6 +239,10 @@ int RunFind(const Arguments& args, const CommandIo& io) {
       return kExitInternal;
     }
     session.WaitForIdle();
+    // The find's report line ("Find1 for '...' is finished in ...") as the
+    // status bar would show it.
+    const std::vector<LogLine> log = document.GetLog().Lines();
+    if (!log.empty()) std::fprintf(io.err, "korvane-cli: %s\n", log.back().text.ToUtf8().c_str());
     const FindResult& result = state->Result(FindSlotNumber(flags) - 1);
     OutputBuffer out(io.out);
     out.Append(ResultListText(result, document.AddressWidth()).ToUtf8());

@@ -176,6 +176,31 @@ TEST_F(CliListing, StructuresOfAScriptParserShowAsDataLines) {
             "103C\tdump\t3C3D3E3F\t<=>?\n");
 }
 
+TEST_F(CliListing, ALineCommentShowsAboveItsLineAndAClosedCollapseShowsItsFirstLineOnly) {
+  Write("parsers/annotated.lua",
+        "function ApiVersionUsed() return 2506 end\n"
+        "function KvnTitle() return 'Annotated' end\n"
+        "function IKnowThisFile(path)\n"
+        "  if path:sub(-4) ~= '.ann' then return -1, 0, 0, 0 end\n"
+        "  return 0x401000, 32, 1, 0x8000\n"
+        "end\n"
+        "function ParseFile(id, path, base, codesize)\n"
+        "  KvnFileAddCodeSegment(id, base, 0, 0x20, 0x20)\n"
+        "  KvnFileCommentline(id, base, 'entry point')\n"
+        "  KvnFileMakeCollapse(id, base + 0xA, 9, 1)\n"
+        "  return 1\n"
+        "end\n");
+  const std::string file = Write("t.ann", kCodeBytes.substr(0, 0x20));
+  // The collapse from 0x40100A hides the name and the code the scan made at
+  // 0x40100D; the walk goes on after the collapse.
+  CliResult result = Run("listing", file);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "00401000\tcomment\t\tentry point\n" + ScannedLines(0, 6) + ScannedLines(9, 1));
+  result = Run("listing", file, {"--from", "40100E"});
+  EXPECT_EQ(result.out, ScannedLines(5, 1) + ScannedLines(9, 1));
+}
+
 TEST_F(CliListing, ANotReadyDocumentPrintsNothing) {
   Write("parsers/failing.lua",
         "function ApiVersionUsed() return 2506 end\n"
