@@ -17,7 +17,8 @@
 //   bit 22     valid in 16- and 32-bit mode      bit 23  valid in 64-bit mode
 //   bit 24     default 64-bit operand size        bit 25  forced 64-bit size
 //   bit 26     memory operand shows its size      bit 27  lockable
-//   bits 28-31 free; the decoder ignores them (room for later table kinds)
+//   bits 28-31 free in the map tables; an entry made from a vector row
+//              (simd_rows.h) sets bit 31 and keeps the row's high bits in 28-30
 #pragma once
 
 #include <atomic>
@@ -68,7 +69,7 @@ struct DECODE_DATA {
   std::uint8_t repeatPrefix;   // last of F0, F2, F3, else 0
   std::uint8_t segmentPrefix;  // last of 26, 2E, 36, 3E, 64, 65, else 0
   std::uint8_t rex;            // REX byte in 64-bit mode, else 0
-  std::uint8_t vex[2];         // VEX fields; not produced yet
+  std::uint8_t vex[2];         // VEX/EVEX/XOP fields (kVex*), else 0
   std::uint8_t opcode;         // the opcode byte looked up
   std::uint8_t map;            // kMap*; 16/32/48 + mandatory-prefix p
   std::uint8_t modrmPosition;  // offset of the byte after the opcode
@@ -82,8 +83,8 @@ inline constexpr std::uint8_t kDecodeErrorPrefix = 1;          // forbidden pref
 inline constexpr std::uint8_t kDecodeErrorMode = 2;            // not valid in this mode
 inline constexpr std::uint8_t kDecodeErrorRegisterForm = 3;    // register where memory is required
 inline constexpr std::uint8_t kDecodeErrorSegmentRegister = 4; // invalid segment register operand
-inline constexpr std::uint8_t kDecodeErrorVexPrefix = 6;       // reserved for VEX checks
-inline constexpr std::uint8_t kDecodeErrorVexOperand = 7;      // reserved for VEX checks
+inline constexpr std::uint8_t kDecodeErrorVexPrefix = 6;       // VEX/EVEX/XOP after 66, F2, F3, F0 or REX
+inline constexpr std::uint8_t kDecodeErrorVexOperand = 7;      // vvvv not 1111 where no operand uses it
 inline constexpr std::uint8_t kDecodeErrorTooLong = 9;         // longer than 15 bytes
 inline constexpr std::uint8_t kDecodeErrorLock = 10;           // lock on a non-lockable instruction
 
@@ -108,6 +109,11 @@ inline constexpr std::uint8_t kOperandFlagBase = 0x02;
 inline constexpr std::uint8_t kOperandFlagIndex = 0x04;
 inline constexpr std::uint8_t kOperandFlagRipRelative = 0x08;
 inline constexpr std::uint8_t kOperandFlagPlain = 0x10;  // never shown signed
+// Memory operands of EVEX instructions: an embedded broadcast of one element
+// (byte 7 of the value holds the element count of the vector, ptrSize the
+// element size), and a vector index register (byte 7 holds its class).
+inline constexpr std::uint8_t kOperandFlagBroadcast = 0x20;
+inline constexpr std::uint8_t kOperandFlagVsib = 0x40;
 
 // Register classes (byte 1 of a register operand's value).
 inline constexpr std::uint8_t kRegisterSegment = 0;
@@ -119,11 +125,14 @@ inline constexpr std::uint8_t kRegisterAvx = 8;   // ymm
 inline constexpr std::uint8_t kRegisterControl = 9;
 inline constexpr std::uint8_t kRegisterDebug = 10;
 inline constexpr std::uint8_t kRegisterTest = 11;
+inline constexpr std::uint8_t kRegisterZmm = 12;  // zmm0-zmm31
+inline constexpr std::uint8_t kRegisterMask = 13; // opmask k0-k7
 
 // Size units of OPERAND_DATA::size and ptrSize: byte counts for 1, 2, 4, 6,
 // 8 and 10, and these two units for the wide vector sizes.
 inline constexpr std::uint8_t kSizeUnit16Bytes = 11;
 inline constexpr std::uint8_t kSizeUnit32Bytes = 12;
+inline constexpr std::uint8_t kSizeUnit64Bytes = 13;
 
 // DECODE_DATA::prefixFlags.
 inline constexpr std::uint8_t kPrefixFlagOperandSize = 0x01;  // 66 seen
@@ -137,8 +146,23 @@ inline constexpr std::uint8_t kPrefixFlagWait = 0x40;         // a 9B byte was m
 // DECODE_DATA::instructionFlags.
 inline constexpr std::uint8_t kInstructionFlagString = 0x01;  // repeat prefixes are shown
 inline constexpr std::uint8_t kInstructionFlagMemory = 0x02;  // a memory operand was decoded
-inline constexpr std::uint8_t kInstructionFlagVex = 0x04;     // reserved
-inline constexpr std::uint8_t kInstructionFlagXop = 0x08;     // reserved
+inline constexpr std::uint8_t kInstructionFlagVex = 0x04;     // VEX or EVEX prefix
+inline constexpr std::uint8_t kInstructionFlagXop = 0x08;     // XOP prefix
+inline constexpr std::uint8_t kInstructionFlagEvex = 0x10;    // EVEX prefix (with kInstructionFlagVex)
+
+// DECODE_DATA::vex of a VEX, EVEX or XOP instruction.
+//   vex[0]: bits 0-4 vvvv (with EVEX.V'), bits 5-6 the vector length field
+//           (VEX.L, EVEX.L'L; the rounding mode when rounding is shown), bit 7 W
+//   vex[1]: bits 0-2 EVEX.aaa (opmask), bit 3 EVEX.z, bit 4 EVEX.b, bits 5-6
+//           the decoration after the operands: 1 rounding, 2 {sae}
+inline constexpr int kVexLengthShift = 5;
+inline constexpr std::uint8_t kVexW = 0x80;
+inline constexpr std::uint8_t kVexMaskBits = 0x07;
+inline constexpr std::uint8_t kVexZeroing = 0x08;
+inline constexpr std::uint8_t kVexBroadcast = 0x10;
+inline constexpr int kVexDecorationShift = 5;
+inline constexpr std::uint8_t kVexDecorationRounding = 1;
+inline constexpr std::uint8_t kVexDecorationSae = 2;
 
 // DECODE_DATA::map. The 0F maps add the mandatory-prefix selector p:
 // 0 none, 1 with 66, 2 with F3, 3 with F2.
@@ -148,6 +172,10 @@ inline constexpr std::uint8_t kMap0F38 = 32;
 inline constexpr std::uint8_t kMap0F3A = 48;
 inline constexpr std::uint8_t kMapX87 = 128;
 inline constexpr std::uint8_t kMap3DNow = 129;
+// The XOP maps 8, 9 and A, plus the prefix selector p like the 0F maps.
+inline constexpr std::uint8_t kMapXop8 = 64;
+inline constexpr std::uint8_t kMapXop9 = 80;
+inline constexpr std::uint8_t kMapXopA = 96;
 
 // Opcode entry layout (see the file comment).
 inline constexpr std::uint32_t kEntryMnemonicMask = 0x7FF;
@@ -168,9 +196,9 @@ inline constexpr std::uint32_t kCodeGroup = 0x4AD;      // group table by ModRM.
 inline constexpr std::uint32_t kCodeSelection = 0x4AE;  // chosen by prefixes, sizes or mode
 inline constexpr std::uint32_t kCodeX87 = 0x4AF;        // x87 table by ModRM
 inline constexpr std::uint32_t kCodeWaitPair = 0x4B0;   // selection pair, second after WAIT
-inline constexpr std::uint32_t kCodeSseMap = 0x4B1;     // mandatory-prefix map (not expanded)
-inline constexpr std::uint32_t kCodeMap0F38 = 0x4B2;    // not expanded
-inline constexpr std::uint32_t kCodeMap0F3A = 0x4B3;    // not expanded
+inline constexpr std::uint32_t kCodeSseMap = 0x4B1;     // mandatory-prefix rows of the 0F map
+inline constexpr std::uint32_t kCodeMap0F38 = 0x4B2;    // the 0F 38 map
+inline constexpr std::uint32_t kCodeMap0F3A = 0x4B3;    // the 0F 3A map
 
 constexpr std::uint32_t EntryMnemonic(std::uint32_t entry) { return entry & kEntryMnemonicMask; }
 constexpr std::uint32_t EntryCount(std::uint32_t entry) {

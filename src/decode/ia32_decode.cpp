@@ -2,7 +2,8 @@
 //
 //  1 clear the record        6 escape (0F, 0F 38, 0F 3A)   11 split ModRM and SIB
 //  2 legacy prefixes         7 operand and address sizes   12 operands, 3DNow! suffix
-//  3 REX (64-bit mode)       8 opcode and table walk       13 xsave/xrstor prefixes
+//  3 REX (64-bit mode)       8 opcode and table walk (with 13 xsave/xrstor prefixes
+//                              the vector rows and VEX/EVEX/XOP, ia32_vector.cpp)
 //  4 opcode address          9 ModRM position              14 lock prefix
 //  5 prefixes too long      10 64-bit operand size         15 length limit
 //
@@ -264,7 +265,20 @@ void LookupOpcode(DecodeState& s) {
   DECODE_DATA& r = s.record;
   r.opcode = s.Byte(s.position);
   ++s.position;
-  std::uint32_t entry = r.map == kMapOneByte ? kOneByteMap[r.opcode] : kTwoByteMap[r.opcode];
+  std::uint32_t entry;
+  if (r.map == kMapOneByte) {
+    if (IsVectorPrefix(s)) {
+      entry = DecodeVectorPrefix(s);
+      SetSizes(s);  // W of the prefix sets the operand size like REX.W
+      CheckValidity(s, entry);
+      return;
+    }
+    entry = kOneByteMap[r.opcode];
+  } else {
+    entry = kTwoByteMap[r.opcode];
+    const std::uint32_t code = EntryMnemonic(entry);
+    if (code >= kCodeSseMap && code <= kCodeMap0F3A) entry = LookupLegacyVectorRow(s, entry);
+  }
   if (EntryMnemonic(entry) == kCodeGroup) entry = WalkGroup(s, entry);
   if (EntryMnemonic(entry) == kCodeX87) entry = WalkX87(s, entry);
   if (EntryMnemonic(entry) == kCodeSelection) entry = ApplySelection(s, entry);
@@ -372,6 +386,7 @@ int DecodeIa32(DECODE_DATA& record, int mode_bits, Address address, const std::u
     DecodeOperands(s);                                      // 12
     CheckXsavePrefixes(s);                                  // 13
     CheckLock(s);                                           // 14
+    if (s.vectorError != 0 && record.error == kDecodeErrorNone) record.error = s.vectorError;
   }
   CheckLength(s);                                           // 15
   return record.length;

@@ -11,6 +11,7 @@
 
 #include "decode/ia32_decode_state.h"
 #include "decode/operand_tables.h"
+#include "decode/simd_rows.h"
 
 namespace kv::ia32 {
 namespace {
@@ -47,7 +48,9 @@ void AddAddressRegister(OPERAND_DATA& op, std::uint64_t& value, int number) {
 }
 
 void SetDisplacement(OPERAND_DATA& op, std::uint64_t& value, const DecodeState& s, int at, int width) {
-  const auto displacement = static_cast<std::int32_t>(SignExtend(s.Read(at, width), width));
+  // An EVEX disp8 counts in units of the memory operand (disp8 x N).
+  const std::int64_t scale = width == 1 ? s.disp8Scale : 1;
+  const auto displacement = static_cast<std::int32_t>(SignExtend(s.Read(at, width), width) * scale);
   value |= static_cast<std::uint32_t>(displacement);
   op.flags |= kOperandFlagDisplacement;
   op.size = static_cast<std::uint8_t>(width);
@@ -210,8 +213,12 @@ std::uint8_t SizeFromCode(std::uint8_t size_code, int operand_size, int mode) {
   return SizeOf(size_code, operand_size, mode);
 }
 
+int DecodeVectorOperand(DecodeState& s, int index, int at);
+int DecodeByKind(DecodeState& s, int index, int at, OperandMethod method, std::uint8_t size);
+
 int DecodeOperand(DecodeState& s, int index, int at) {
   DECODE_DATA& r = s.record;
+  if (opcode::EntryIsSimdRow(r.entry)) return DecodeVectorOperand(s, index, at);
   OPERAND_DATA& op = r.operands[index];
   const std::uint8_t code =
       static_cast<std::uint8_t>(kOperandForms[EntryForm(r.entry) % kOperandFormCount][index]);
@@ -220,7 +227,12 @@ int DecodeOperand(DecodeState& s, int index, int at) {
   op.kind = method.kind;
   op.sizeCode = method.sizeCode;
   const std::uint8_t size = SizeOf(method.sizeCode, r.operandSize, r.mode);
+  return DecodeByKind(s, index, at, method, size);
+}
 
+int DecodeByKind(DecodeState& s, int index, int at, OperandMethod method, std::uint8_t size) {
+  DECODE_DATA& r = s.record;
+  OPERAND_DATA& op = r.operands[index];
   switch (method.kind) {
     case kKindFarPointer:
       return DecodeFarPointer(s, op, at, size);
@@ -300,11 +312,11 @@ int DecodeOperand(DecodeState& s, int index, int at) {
       return 0;
     case kKindSseRm:
       r.prefixFlags |= kPrefixFlagModrm;
-      SetRegister(op, r.rm + 8 * s.RexB(), SseClass(method.sizeCode), size);
+      SetRegister(op, r.rm + 8 * s.RexB() + s.rmHigh, SseClass(method.sizeCode), size);
       return 1;
     case kKindSseReg:
       r.prefixFlags |= kPrefixFlagModrm;
-      SetRegister(op, r.reg + 8 * s.RexR(), SseClass(method.sizeCode), size);
+      SetRegister(op, r.reg + 8 * s.RexR() + s.regHigh, SseClass(method.sizeCode), size);
       return 0;
     case kKindSseRmMem:
       return DecodeRm(s, op, SseClass(method.sizeCode), size);
@@ -351,6 +363,194 @@ int DecodeOperand(DecodeState& s, int index, int at) {
       return 5;
     default:  // kind 0, and the VEX register kind that no map reaches yet
       return 0;
+  }
+}
+
+namespace {
+
+using opcode::kFamilyEvex;
+using opcode::kFamilyLegacy;
+
+// Bytes of a vector size code at vector length vl (16, 32 or 64); 0 for the
+// codes whose size does not depend on the vector length or W.
+int VectorBytes(std::uint8_t code, int vl, int w, int operand_size) {
+  switch (code) {
+    case kSizeVector: return vl;
+    case kSizeHalfVector: return vl / 2;
+    case kSizeQuarterVector: return vl / 4;
+    case kSizeEighthVector: return vl / 8;
+    case kSizeDupVector: return vl == 16 ? 8 : vl;
+    case kSizeScalarByW:
+    case kSizeVsibDword:
+    case kSizeVsibQword:
+      return w ? 8 : 4;
+    case kSizeDoubleOperand: return operand_size == 8 ? 16 : 8;
+    default: return 0;
+  }
+}
+
+std::uint8_t UnitOfBytes(int bytes) {
+  switch (bytes) {
+    case 16: return kSizeUnit16Bytes;
+    case 32: return kSizeUnit32Bytes;
+    case 64: return kSizeUnit64Bytes;
+    default: return static_cast<std::uint8_t>(bytes);
+  }
+}
+
+int BytesOfUnit(std::uint8_t unit) {
+  switch (unit) {
+    case kSizeUnit16Bytes: return 16;
+    case kSizeUnit32Bytes: return 32;
+    case kSizeUnit64Bytes: return 64;
+    default: return unit;
+  }
+}
+
+// xmm up to 16 bytes, ymm for 32, zmm for 64.
+std::uint8_t VectorClass(std::uint8_t unit) {
+  return unit == kSizeUnit32Bytes ? kRegisterAvx : unit == kSizeUnit64Bytes ? kRegisterZmm : kRegisterSse;
+}
+
+// A memory operand of a vector row. EVEX counts an 8-bit displacement in
+// units of the memory operand, or of one element when EVEX.b broadcasts it.
+int DecodeVectorMemory(DecodeState& s, OPERAND_DATA& op, int bytes, const opcode::SimdRow& row) {
+  int element = 0;
+  if (s.family == kFamilyEvex) {
+    if (s.evexB && row.broadcast != 0) {
+      element = row.broadcast == opcode::kBroadcastByW ? (s.w ? 8 : 4) : row.broadcast;
+    }
+    s.disp8Scale = element != 0 ? element : bytes > 0 ? bytes : 1;
+  }
+  const int consumed = DecodeMemory(s, op, UnitOfBytes(element != 0 ? element : bytes));
+  s.disp8Scale = 1;
+  if (element != 0) {
+    op.flags |= kOperandFlagBroadcast;
+    op.ptrSize = UnitOfBytes(element);
+    op.value |= static_cast<std::int64_t>(static_cast<std::uint64_t>(bytes / element) << 56);
+  }
+  return consumed;
+}
+
+// A memory operand whose SIB index is a vector register (gathers, scatters).
+int DecodeVsib(DecodeState& s, OPERAND_DATA& op, int element_bytes, std::uint8_t index_class) {
+  DECODE_DATA& r = s.record;
+  if (r.addressSize == 2 || r.rm != 4) return DecodeMemory(s, op, UnitOfBytes(element_bytes));
+  r.instructionFlags |= kInstructionFlagMemory;
+  r.prefixFlags |= kPrefixFlagSib;
+  op.operandType = kOperandMemory;
+  op.segment = r.segmentPrefix;
+  if (r.entry & kEntryShowSize) op.ptrSize = UnitOfBytes(element_bytes);
+  if (s.family == kFamilyEvex) s.disp8Scale = element_bytes;
+  const int at = r.modrmPosition;
+  const int base_field = r.base;
+  r.index = static_cast<std::uint8_t>(r.index + 8 * s.RexX() + s.indexHigh);
+  r.base = static_cast<std::uint8_t>(r.base + 8 * s.RexB());
+  std::uint64_t value = 0;
+  int consumed = 2;
+  if (r.mod == 0 && base_field == 5) {
+    SetDisplacement(op, value, s, at + 2, 4);
+    consumed = 6;
+  } else {
+    AddAddressRegister(op, value, r.base);
+    if (r.mod == 1) {
+      SetDisplacement(op, value, s, at + 2, 1);
+      consumed = 3;
+    } else if (r.mod == 2) {
+      SetDisplacement(op, value, s, at + 2, 4);
+      consumed = 6;
+    }
+  }
+  s.disp8Scale = 1;
+  op.flags |= kOperandFlagIndex | kOperandFlagVsib;
+  value |= static_cast<std::uint64_t>(r.index & 0xFF) << 40 | static_cast<std::uint64_t>(r.scale) << 48 |
+           static_cast<std::uint64_t>(index_class) << 56;
+  op.value = static_cast<std::int64_t>(value);
+  return consumed;
+}
+
+}  // namespace
+
+int DecodeVectorOperand(DecodeState& s, int index, int at) {
+  DECODE_DATA& r = s.record;
+  OPERAND_DATA& op = r.operands[index];
+  const opcode::SimdRow& row = opcode::kSimdRowTable[opcode::EntrySimdRow(r.entry)];
+  const std::uint8_t code = s.family == kFamilyLegacy ? row.legacyMethods[index] : row.vectorMethods[index];
+  const opcode::VectorMethod& method = opcode::kVectorMethodTable[code];
+  op.method = static_cast<std::uint8_t>(opcode::kVectorMethodCodeBase + code);
+  op.kind = method.kind;
+  op.sizeCode = method.sizeCode;
+  const int vl = 16 << (s.vectorLength > 2 ? 2 : s.vectorLength);
+  int bytes = VectorBytes(method.sizeCode, vl, s.w, r.operandSize);
+  const std::uint8_t unit = bytes != 0 ? UnitOfBytes(bytes) : SizeOf(method.sizeCode, r.operandSize, r.mode);
+  if (bytes == 0) bytes = BytesOfUnit(unit);
+
+  switch (method.kind) {
+    case kKindSseReg:
+      r.prefixFlags |= kPrefixFlagModrm;
+      SetRegister(op, r.reg + 8 * s.RexR() + s.regHigh, VectorClass(unit), unit);
+      return 0;
+    case kKindSseRm:
+      r.prefixFlags |= kPrefixFlagModrm;
+      SetRegister(op, r.rm + 8 * s.RexB() + s.rmHigh, VectorClass(unit), unit);
+      return 1;
+    case kKindSseRmMem:
+      r.prefixFlags |= kPrefixFlagModrm;
+      if (r.mod == 3) {
+        SetRegister(op, r.rm + 8 * s.RexB() + s.rmHigh, VectorClass(unit), unit);
+        return 1;
+      }
+      return DecodeVectorMemory(s, op, bytes, row);
+    case kKindMem:
+      r.prefixFlags |= kPrefixFlagModrm;
+      if (r.mod == 3) {
+        r.error = kDecodeErrorRegisterForm;
+        return 0;
+      }
+      return DecodeVectorMemory(s, op, bytes, row);
+    case kKindVsib: {
+      r.prefixFlags |= kPrefixFlagModrm;
+      if (r.mod == 3) {
+        r.error = kDecodeErrorRegisterForm;
+        return 0;
+      }
+      // Dword indexes of qword elements fill half a vector register.
+      const int index_bytes = method.sizeCode == kSizeVsibDword && s.w ? vl / 2 : vl;
+      return DecodeVsib(s, op, bytes, VectorClass(UnitOfBytes(index_bytes)));
+    }
+    case kKindVexReg:
+      if (method.sizeCode == kSizeDwordOrQword) {
+        SetRegister(op, s.vvvv & 15, kRegisterGeneral, unit);
+      } else {
+        SetRegister(op, s.vvvv, VectorClass(unit), unit);
+      }
+      return 0;
+    case kKindImmReg: {
+      int number = s.Byte(at) >> 4;
+      if (!s.Is64()) number &= 7;
+      SetRegister(op, number, VectorClass(unit), unit);
+      return 1;
+    }
+    case kKindMaskReg:
+      r.prefixFlags |= kPrefixFlagModrm;
+      SetRegister(op, r.reg, kRegisterMask, 8);
+      return 0;
+    case kKindMaskVvvv:
+      SetRegister(op, s.vvvv & 7, kRegisterMask, 8);
+      return 0;
+    case kKindMaskRm:
+      r.prefixFlags |= kPrefixFlagModrm;
+      SetRegister(op, r.rm, kRegisterMask, 8);
+      return 1;
+    case kKindMaskRmMem:
+      r.prefixFlags |= kPrefixFlagModrm;
+      if (r.mod == 3) {
+        SetRegister(op, r.rm, kRegisterMask, 8);
+        return 1;
+      }
+      return DecodeMemory(s, op, unit);
+    default:
+      return DecodeByKind(s, index, at, OperandMethod{method.kind, method.sizeCode}, unit);
   }
 }
 

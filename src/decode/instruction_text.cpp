@@ -35,12 +35,13 @@ struct PaddedMnemonic {
   char text[16];
   std::uint8_t length;
 };
-using PaddedMnemonicTable = std::array<PaddedMnemonic, kMnemonicCount>;
+using PaddedMnemonicTable = std::array<PaddedMnemonic, kMnemonicEnd>;
 
+// Indexes between the table and the appended names read "<n/a>".
 constexpr PaddedMnemonicTable MakePaddedMnemonics() {
   PaddedMnemonicTable table{};
-  for (int i = 0; i < kMnemonicCount; ++i) {
-    const std::string_view name = kMnemonicNames[i];
+  for (int i = 0; i < kMnemonicEnd; ++i) {
+    const std::string_view name = MnemonicName(static_cast<std::uint32_t>(i));
     for (std::size_t k = 0; k < 16; ++k) table[i].text[k] = k < name.size() ? name[k] : ' ';
     table[i].length = static_cast<std::uint8_t>(name.size());
   }
@@ -99,7 +100,9 @@ class LineText {
     for (std::uint32_t i = 0; i < count; ++i) {
       if (i > 0) writer_.Put(',');
       WriteOperand(record_.operands[i]);
+      if (i == 0 && (record_.instructionFlags & kInstructionFlagEvex) != 0) WriteMaskDecoration();
     }
+    WriteRoundingDecoration();
     return writer_.Finish();
   }
 
@@ -108,7 +111,7 @@ class LineText {
   // no prefix word. False when the line needs the general path.
   bool WritePaddedMnemonic(std::uint32_t count) {
     const std::uint32_t mnemonic = EntryMnemonic(record_.entry);
-    if (count == 0 || record_.error != kDecodeErrorNone || mnemonic >= kMnemonicCount ||
+    if (count == 0 || record_.error != kDecodeErrorNone || mnemonic >= kMnemonicEnd ||
         record_.repeatPrefix == 0xF0 ||
         (record_.repeatPrefix != 0 && (record_.instructionFlags & kInstructionFlagString) != 0) ||
         writer_.Room() < 16) {
@@ -136,11 +139,7 @@ class LineText {
     switch (record_.error) {
       case kDecodeErrorNone: {
         const std::uint32_t mnemonic = EntryMnemonic(record_.entry);
-        if (mnemonic < kMnemonicCount) {
-          writer_.Append(std::string_view(kMnemonicNames[mnemonic], kPaddedMnemonics[mnemonic].length));
-        } else {
-          writer_.Append(kMnemonicNotAvailable);
-        }
+        writer_.Append(MnemonicName(mnemonic));
         break;
       }
       case kDecodeErrorTooLong:
@@ -170,7 +169,10 @@ class LineText {
                     (record_.options & kDecodeOptionSmallDecimal) != 0,
                     (operand.flags & kOperandFlagPlain) != 0);
         break;
-      case kOperandMemory: WriteMemory(operand); break;
+      case kOperandMemory:
+        WriteMemory(operand);
+        if ((operand.flags & kOperandFlagBroadcast) != 0) WriteBroadcast(operand);
+        break;
       case kOperandFarPointer: WriteFarPointer(operand); break;
       case kOperandDirectOffset:
         writer_.Append(SegmentText(operand.segment));
@@ -185,6 +187,39 @@ class LineText {
         break;
       default: writer_.Append(kUnknownOperand); break;
     }
+  }
+
+  // "{k1}" and "{z}" after the destination of an EVEX instruction.
+  void WriteMaskDecoration() {
+    const int mask = record_.vex[1] & kVexMaskBits;
+    if (mask != 0) {
+      writer_.Append("{k");
+      writer_.Put(static_cast<char>('0' + mask));
+      writer_.Put('}');
+    }
+    if ((record_.vex[1] & kVexZeroing) != 0) writer_.Append("{z}");
+  }
+
+  // ",{rn-sae}" .. ",{rz-sae}" or ",{sae}" after the operands.
+  void WriteRoundingDecoration() {
+    static constexpr std::string_view kRounding[] = {",{rn-sae}", ",{rd-sae}", ",{ru-sae}", ",{rz-sae}"};
+    switch ((record_.vex[1] >> kVexDecorationShift) & 3) {
+      case kVexDecorationRounding:
+        writer_.Append(kRounding[(record_.vex[0] >> kVexLengthShift) & 3]);
+        break;
+      case kVexDecorationSae:
+        writer_.Append(",{sae}");
+        break;
+      default:
+        break;
+    }
+  }
+
+  // "{1to16}" after a broadcast memory operand.
+  void WriteBroadcast(const OPERAND_DATA& operand) {
+    writer_.Append("{1to");
+    writer_.Decimal(static_cast<int>((static_cast<std::uint64_t>(operand.value) >> 56) & 0xFF));
+    writer_.Put('}');
   }
 
   void WriteRelative(const OPERAND_DATA& operand) {
@@ -213,7 +248,16 @@ class LineText {
     const bool hasBase = (operand.flags & kOperandFlagBase) != 0;
     const bool hasIndex = (operand.flags & kOperandFlagIndex) != 0;
     if (hasBase) writer_.Append(AddressRegisterText(record_.addressSize, MemoryBase(operand)));
-    if (hasIndex) writer_.Append(AddressRegisterText(record_.addressSize, MemoryIndex(operand)));
+    if (hasIndex) {
+      if ((operand.flags & kOperandFlagVsib) != 0) {
+        writer_.Put('[');
+        writer_.Append(RegisterName(static_cast<int>((static_cast<std::uint64_t>(operand.value) >> 56) & 0xFF),
+                                    MemoryIndex(operand), 0, false));
+        writer_.Put(']');
+      } else {
+        writer_.Append(AddressRegisterText(record_.addressSize, MemoryIndex(operand)));
+      }
+    }
     writer_.Append(ScaleText(MemoryScale(operand)));
     if ((operand.flags & kOperandFlagDisplacement) == 0) return;
 
@@ -228,10 +272,12 @@ class LineText {
     }
     const bool ripRelative = (operand.flags & kOperandFlagRipRelative) != 0;
     int width = record_.addressSize;
-    if (operand.size == 1) {
+    if (operand.size == 1 && value >= -128 && value <= 127) {
       width = 1;
     } else if (record_.mode == 8 && !ripRelative) {
       width = 4;
+    } else if (operand.size == 1) {
+      width = 4;  // an EVEX disp8 x N beyond a byte
     }
     writer_.Put('[');
     WriteNumber(value, width, (record_.options & kDecodeOptionSignedDisplacements) != 0,

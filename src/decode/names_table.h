@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "decode/names_extra.h"
+
 namespace kv {
 
 inline constexpr int kMnemonicCount = 1196;
@@ -168,9 +170,14 @@ inline constexpr const char* kMnemonicNames[kMnemonicCount] = {
 
 inline constexpr const char* kMnemonicNotAvailable = "<n/a>";
 
+// The name of any mnemonic index: the table, then the appended names; every
+// other index reads "<n/a>".
 constexpr const char* MnemonicName(std::uint32_t index) {
-  return index < static_cast<std::uint32_t>(kMnemonicCount) ? kMnemonicNames[index]
-                                                            : kMnemonicNotAvailable;
+  if (index < static_cast<std::uint32_t>(kMnemonicCount)) return kMnemonicNames[index];
+  if (index >= static_cast<std::uint32_t>(kExtraMnemonicBase) && index < static_cast<std::uint32_t>(kMnemonicEnd)) {
+    return kExtraMnemonicNames[index - kExtraMnemonicBase];
+  }
+  return kMnemonicNotAvailable;
 }
 
 namespace names_detail {
@@ -183,6 +190,14 @@ constexpr int FindMnemonic(std::string_view name) {
     const int mid = (low + high) / 2;
     const std::string_view probe = kMnemonicNames[mid];
     if (probe == name) return mid;
+    if (probe < name) low = mid + 1; else high = mid - 1;
+  }
+  low = 0;
+  high = kExtraMnemonicCount - 1;
+  while (low <= high) {
+    const int mid = (low + high) / 2;
+    const std::string_view probe = kExtraMnemonicNames[mid];
+    if (probe == name) return kExtraMnemonicBase + mid;
     if (probe < name) low = mid + 1; else high = mid - 1;
   }
   for (int i = 0; i < kMnemonicCount; ++i) {

@@ -57,6 +57,16 @@ enum : std::uint8_t {
   kKindCount = 35,
 };
 
+// Kinds that only the vector-instruction methods use (simd_rows.h); they
+// stand after the kinds of the operand-method table.
+enum : std::uint8_t {
+  kKindMaskReg = 35,     // opmask register k0-k7 from ModRM.reg
+  kKindMaskVvvv = 36,    // opmask register from VEX.vvvv
+  kKindMaskRm = 37,      // opmask register from ModRM.rm (register form only)
+  kKindMaskRmMem = 38,   // opmask register from ModRM.rm, or memory
+  kKindVsib = 39,        // memory with a vector index register (gathers, scatters)
+};
+
 // Size codes (second byte of a method).
 enum : std::uint8_t {
   kSizeNone = 0,
@@ -78,6 +88,17 @@ enum : std::uint8_t {
   kSizeTbyte = 21,      // t
   kSizeNative = 22,     // n: 4 or 8 by mode
   kSizeDwordOrQword = 23,  // y
+  // Sizes of the vector-instruction methods (simd_rows.h), which depend on
+  // the vector length (16, 32 or 64 bytes; 16 outside VEX and EVEX) or on W.
+  kSizeVector = 24,        // the vector length
+  kSizeHalfVector = 25,    // half of it
+  kSizeQuarterVector = 26,
+  kSizeEighthVector = 27,
+  kSizeDupVector = 28,     // 8 at 16 bytes, else the vector length (movddup)
+  kSizeScalarByW = 29,     // 4 with W0, 8 with W1
+  kSizeDoubleOperand = 30, // 16 with operand size 8, else 8 (cmpxchg8b/16b)
+  kSizeVsibDword = 31,     // gather element by W, index of dwords
+  kSizeVsibQword = 32,     // gather element by W, index of qwords
 };
 
 // Operand methods: rows of kOperandMethods, named in the map notation; the

@@ -42,10 +42,16 @@ TEST(DecodeRows, OneByteMapAndModes) {
       {64, "40 90", 2, 0, "xchg"},       // 40 is a REX byte in 64-bit code
       {32, "06", 1, 0, "push"},
       {64, "06", 1, 2, "#UD"},
-      {64, "62 00", 1, 2, "#UD"},        // bound
-      {32, "62 00", 2, 0, "bound"},
+      {64, "62 F1 7C 48 58 C1", 6, 0, "vaddps"},  // EVEX in 64-bit code
+      {32, "62 00", 2, 0, "bound"},      // a memory form: bound, not EVEX
+      {32, "62 F1 7C 48 58 C1", 6, 0, "vaddps"},
       {32, "C4 00", 2, 0, "les"},
-      {64, "C5 00", 1, 2, "#UD"},
+      {32, "C5 00", 2, 0, "lds"},
+      {32, "C5 F8 77", 3, 0, "vzeroupper"},  // a register form: VEX
+      {64, "C5 F8 77", 3, 0, "vzeroupper"},
+      {64, "C5 F0 77", 3, 7, "vzeroupper"},  // vvvv must be 1111 where no operand uses it
+      {64, "66 C5 F8 77", 4, 6, "vzeroupper"},  // VEX after 66
+
       {64, "D6", 1, 2, "#UD"},           // setalc
       {64, "82 C0 01", 1, 2, "#UD"},     // group 82 is not valid in 64-bit code
       {32, "82 C0 01", 3, 0, "add"},
@@ -88,10 +94,11 @@ TEST(DecodeRows, TwoByteMapAndUnexpandedMaps) {
       {32, "0F FF", 2, 0, "#UD"},
       {64, "0F 05", 2, 0, "syscall"},
       {32, "0F 05", 2, 2, "#UD"},
-      {32, "0F 10 C1", 2, 2, "#UD"},      // the SSE map is not expanded
-      {32, "66 0F 58 C1", 3, 2, "#UD"},
-      {32, "0F 38 00 C1", 2, 2, "#UD"},   // 38 is the opcode byte
-      {64, "66 0F 3A 0F C1 08", 3, 2, "#UD"},
+      {32, "0F 10 C1", 3, 0, "movups"},   // the mandatory-prefix rows
+      {32, "66 0F 58 C1", 4, 0, "addpd"},
+      {32, "0F 38 00 C1", 4, 0, "pshufb"},
+      {64, "66 0F 3A 0F C1 08", 6, 0, "palignr"},
+      {32, "0F 38 FF C1", 4, 0, "#UD"},   // no row: an invalid opcode with its ModRM
       {32, "0F 0D 00", 3, 0, "prefetch"},
       {32, "0F 1F 00", 3, 0, "nop"},
       {32, "0F 1F 44 00 00", 5, 0, "nop"},
@@ -120,7 +127,10 @@ TEST(DecodeRows, GroupsAndTheRegisterList) {
       {32, "80 38 01", 3, 0, "cmp"},
       {32, "83 E8 01", 3, 0, "sub"},
       {32, "8F C0", 2, 0, "pop"},
-      {32, "8F C8", 2, 0, "#UD"},
+      // 8F with a ModRM.reg other than 0 is an XOP prefix (map 8 and up).
+      {32, "8F E8 78 A2 C1 20", 6, 0, "vpcmov"},     // map 8: an immediate byte
+      {32, "8F E9 78 80 C1", 5, 0, "vfrczps"},       // map 9: none
+      {64, "8F EA 78 10 C0 01 00 00 00", 9, 0, "bextr"},  // map A: four bytes
       {32, "C6 C0 05", 3, 0, "mov"},
       {32, "C0 E0 04", 3, 0, "shl"},
       {32, "D0 C0", 2, 0, "rol"},
@@ -269,7 +279,7 @@ TEST(DecodeRows, ErrorsAndTheirLengths) {
       // 3: register form of a memory-only operand: the ModRM is not counted.
       {32, "8D C0", 1, 3, "lea"},
       {32, "0F B2 C0", 2, 3, "lss"},
-      {32, "62 C0", 1, 3, "bound"},
+      {32, "0F B4 C0", 2, 3, "lfs"},
       {32, "0F 01 F0", 3, 0, "lmsw"},
       // 4: segment registers above gs, and cs as a destination.
       {32, "8E C8", 2, 4, "mov"},
@@ -294,7 +304,9 @@ TEST(DecodeRows, ErrorsAndTheirLengths) {
       {32, "F0 80 38 01", 2, 10, "cmp"},
       {32, "F0 80 30 01", 4, 0, "xor"},
       {32, "F0 0F BA 28 05", 5, 0, "bts"},
-      {32, "F0 0F C7 08", 3, 2, "#UD"},      // an error of the lookup stands
+      {32, "F0 0F C7 08", 4, 0, "cmpxchg8b"},  // lockable
+      {32, "F0 0F C7 F0", 3, 10, "rdrand"},    // not lockable
+      {32, "F0 66 0F 58 00", 4, 10, "addpd"},  // nor is a vector instruction
       {32, "F2 F0 87 03", 4, 0, "xchg"},     // the last of F0/F2/F3 counts
       {32, "F0 F2 87 03", 4, 0, "xchg"},
       // The lock prefix that selects cr8 outside 64-bit code is not a lock.

@@ -243,7 +243,9 @@ TEST(DecodeRecord, MapsAndWaitMerge) {
   EXPECT_EQ(DecodeHex(32, "F3 0F 10 C0").map, kMap0F + 2);
   EXPECT_EQ(DecodeHex(32, "66 F3 0F 38 00").map, kMap0F38 + 2);
   EXPECT_EQ(DecodeHex(32, "66 0F 3A 00").map, kMap0F3A + 1);
-  EXPECT_EQ(DecodeHex(32, "0F 38 00").opcode, 0x38);
+  // The opcode of the 0F 38 and 0F 3A maps is the byte after 38 or 3A.
+  EXPECT_EQ(DecodeHex(32, "0F 38 01 C0").opcode, 0x01);
+  EXPECT_EQ(DecodeHex(32, "66 0F 3A 0F C0 01").opcode, 0x0F);
   EXPECT_EQ(DecodeHex(32, "D9 C0").map, kMapX87);
   const DECODE_DATA fstsw = DecodeHex(32, "9B DF E0");
   EXPECT_EQ(fstsw.map, kMapX87);

@@ -272,7 +272,8 @@ TEST(InstructionText, PrefixWordsAndErrors) {
       {"segment error", Rec(4, A, 2, kMov, {Reg(kRegisterSegment, 1, 2), Gpr(0, 2)}).Error(kDecodeErrorSegmentRegister),
        "#UD(err)"},
       {"prefix error", Rec(4, A, 4, kMnemonicXsave, {Mem({.base = 0})}).Error(kDecodeErrorPrefix), "#UD(err)"},
-      {"index past the table", Rec(4, A, 1, 1500), "<n/a>"},
+      {"index past the table", Rec(4, A, 1, kMnemonicEnd), "<n/a>"},
+      {"index between the table and the appended names", Rec(4, A, 1, kMnemonicCount), "<n/a>"},
   });
 }
 
