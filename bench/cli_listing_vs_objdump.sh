@@ -1,0 +1,77 @@
+#!/bin/sh
+# cli_listing_vs_objdump.sh [MEGABYTES] — whole process against whole process:
+# `korvane-cli listing FILE --code 64` (with the reference scan, as the
+# parser proposes it) against `objdump -D -b binary -m i386:x86-64 FILE`, both
+# writing to /dev/null, on the same file in the same run.
+#
+# FILE is made here (never committed): the .text sections of the system's
+# shared libraries, concatenated and repeated up to MEGABYTES (default 100).
+# A small script parser made here proposes one 64-bit code segment over the
+# whole file with references. The listing is also timed without the
+# reference scan (--no-refs) to tell the walk from the scan.
+#
+# Environment: KORVANE_CLI (default build/release/src/cli/korvane-cli),
+# BENCH_DIR (default build/release/bench-cli), BENCH_REFS=0 to time only the
+# listing without the reference scan (the scan's time grows faster than the
+# file on large files).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+megabytes=${1:-100}
+cli=${KORVANE_CLI:-$root/build/release/src/cli/korvane-cli}
+dir=${BENCH_DIR:-$root/build/release/bench-cli}
+[ -x "$cli" ] || { echo "no korvane-cli at $cli (build first)" >&2; exit 1; }
+mkdir -p "$dir/parsers" "$dir/config" "$dir/parts"
+export XDG_CONFIG_HOME="$dir/config"
+
+file="$dir/text-$megabytes.bin"
+bytes=$((megabytes * 1024 * 1024))
+if [ ! -f "$file" ] || [ "$(stat -c %s "$file")" -ne "$bytes" ]; then
+  : > "$dir/all.text"
+  for lib in /usr/lib/x86_64-linux-gnu/*.so*; do
+    [ -f "$lib" ] || continue
+    part="$dir/parts/$(basename "$lib").text"
+    objcopy -O binary --only-section=.text "$lib" "$part" 2>/dev/null || continue
+    cat "$part" >> "$dir/all.text"
+    [ "$(stat -c %s "$dir/all.text")" -lt "$bytes" ] || break
+  done
+  rm -rf "$dir/parts"
+  have=$(stat -c %s "$dir/all.text")
+  [ "$have" -gt 0 ] || { echo "no .text sections found" >&2; exit 1; }
+  : > "$file"
+  while [ "$(stat -c %s "$file")" -lt "$bytes" ]; do cat "$dir/all.text" >> "$file"; done
+  truncate -s "$bytes" "$file"
+  rm -f "$dir/all.text"
+fi
+
+cat > "$dir/parsers/raw64.lua" <<'LUA'
+function ApiVersionUsed() return 2506 end
+function KvnTitle() return 'Raw64' end
+function IKnowThisFile(path) return 0, 64, 1, 0x8000 end
+function ParseFile(id, path, base, codesize)
+  local f = io.open(path, 'rb')
+  local size = f:seek('end')
+  f:close()
+  KvnFileAddCodeSegment(id, base, 0, size, size)
+  return 1
+end
+LUA
+
+now() { date +%s.%N; }
+seconds() { # command... -> elapsed seconds of the whole process
+  start=$(now)
+  "$@" > /dev/null
+  end=$(now)
+  awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
+}
+
+echo "file: $file ($megabytes MB)"
+walk=$(seconds "$cli" listing "$file" --parsers "$dir/parsers" --code 64 --no-refs)
+objdump=$(seconds objdump -D -b binary -m i386:x86-64 "$file")
+printf 'korvane-cli listing --no-refs:    %.2f s\n' "$walk"
+printf 'objdump -D:                       %.2f s\n' "$objdump"
+printf 'ratio objdump / listing no refs:  %.2f (above 1: korvane-cli is faster)\n' "$(awk -v a="$objdump" -v b="$walk" 'BEGIN { print a / b }')"
+if [ "${BENCH_REFS:-1}" != 0 ]; then
+  korvane=$(seconds "$cli" listing "$file" --parsers "$dir/parsers" --code 64)
+  printf 'korvane-cli listing (with scans): %.2f s\n' "$korvane"
+  printf 'ratio objdump / korvane-cli:      %.2f (above 1: korvane-cli is faster)\n' "$(awk -v a="$objdump" -v b="$korvane" 'BEGIN { print a / b }')"
+fi
