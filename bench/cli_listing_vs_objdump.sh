@@ -7,7 +7,7 @@
 # FILE is made here (never committed): the .text sections of the system's
 # shared libraries, concatenated and repeated up to MEGABYTES (default 100).
 # A small script parser made here proposes one 64-bit code segment over the
-# whole file with references. The listing is also timed without the
+# whole file with references and the 8-bit string scan. The listing is also timed without the
 # reference scan (--no-refs) to tell the walk from the scan.
 #
 # Environment: KORVANE_CLI (default build/release/src/cli/korvane-cli),
@@ -46,7 +46,7 @@ fi
 cat > "$dir/parsers/raw64.lua" <<'LUA'
 function ApiVersionUsed() return 2506 end
 function KvnTitle() return 'Raw64' end
-function IKnowThisFile(path) return 0, 64, 1, 0x8000 end
+function IKnowThisFile(path) return 0, 64, 1, 0x8000 | 0x400000 end
 function ParseFile(id, path, base, codesize)
   local f = io.open(path, 'rb')
   local size = f:seek('end')
