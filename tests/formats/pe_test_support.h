@@ -1,0 +1,362 @@
+// Support of the PE parser tests: running programs (korvane-cli, the mingw-w64
+// cross compilers and their binutils) with a guard against hangs, reading
+// the answers of objdump and nm about a built image, the printed tables of
+// korvane-cli, and the few header offsets the damage tests write to.
+//
+// The toolchain's objdump and nm are the independent view of each image: the
+// tests compare what the parser makes of a file with what they print, so a
+// fact about the sample program is never written into a test by hand.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kv::pe_test {
+
+struct RunResult {
+  int status = -1;   // exit status; -1 when the program did not exit (killed by a signal)
+  int signal = 0;    // the signal that ended it, if any
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadAllFd(int fd) {
+  std::string text;
+  char buffer[8192];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+// Runs args[0] (searched on PATH) with the arguments as they are. A program
+// still running after guardSeconds gets SIGALRM, so a hang ends as a failed
+// run instead of a stuck suite; the guard bounds nothing that is measured.
+inline RunResult RunProgram(const std::vector<std::string>& args, unsigned guardSeconds = 120) {
+  char outName[] = "/tmp/kvpe-out-XXXXXX";
+  char errName[] = "/tmp/kvpe-err-XXXXXX";
+  const int outFd = mkstemp(outName);
+  const int errFd = mkstemp(errName);
+  RunResult result;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    alarm(guardSeconds);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  lseek(outFd, 0, SEEK_SET);
+  lseek(errFd, 0, SEEK_SET);
+  result.out = ReadAllFd(outFd);
+  result.err = ReadAllFd(errFd);
+  close(outFd);
+  close(errFd);
+  unlink(outName);
+  unlink(errName);
+  return result;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+inline std::vector<std::string> Split(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream stream(line);
+  while (std::getline(stream, field, separator)) fields.push_back(field);
+  if (!line.empty() && line.back() == separator) fields.emplace_back();
+  return fields;
+}
+
+inline std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+// A hexadecimal number as objdump, nm and korvane-cli print it (korvane-cli
+// splits 64-bit addresses with a backtick); nullopt when it is not one.
+inline std::optional<std::int64_t> Hex(std::string text) {
+  std::string digits;
+  for (char c : text) {
+    if (c != '`') digits += c;
+  }
+  if (digits.empty() || digits.size() > 16) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return std::nullopt;
+    value = value * 16 + static_cast<std::uint64_t>(d);
+  }
+  return static_cast<std::int64_t>(value);
+}
+
+inline std::string HexText(std::int64_t value) {
+  std::ostringstream text;
+  text << std::hex << std::uppercase << value;
+  return text.str();
+}
+
+inline std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ---------------------------------------------------------------------------
+// What the toolchain says about an image.
+
+struct Section {
+  std::string name;
+  std::int64_t address = 0;
+  std::int64_t fileOffset = 0;
+  bool contents = false;
+  bool code = false;
+};
+
+struct ImportSlot {
+  std::int64_t address = 0;  // the slot in the import address table
+  std::string module;        // as the descriptor names it, e.g. KERNEL32.dll
+  std::string member;
+};
+
+struct ImageFacts {
+  bool is64 = false;
+  std::int64_t imageBase = 0;
+  std::int64_t entry = 0;  // address, 0 when the image has none
+  std::vector<Section> sections;
+  std::vector<ImportSlot> imports;
+  std::vector<std::int64_t> functionStarts;  // PE32+ function table
+  std::map<std::string, std::int64_t> symbols;  // nm, without leading _ and @n
+};
+
+// Reads `objdump -h -p` and `nm` of an image; tool is the cross prefix, e.g.
+// "x86_64-w64-mingw32-".
+inline ImageFacts ReadFacts(const std::string& tool, const std::string& path) {
+  ImageFacts facts;
+  const RunResult dump = RunProgram({tool + "objdump", "-h", "-p", path});
+  const std::vector<std::string> lines = Lines(dump.out);
+  std::int64_t entryRva = 0;
+  std::int64_t firstThunk = -1;
+  std::string module;
+  int slotIndex = 0;
+  bool inImports = false;
+  bool inFunctions = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::vector<std::string> words = Words(line);
+    if (words.empty()) {
+      firstThunk = firstThunk >= 0 && !module.empty() ? -1 : firstThunk;
+      inFunctions = false;
+      continue;
+    }
+    if (words[0] == "Magic") facts.is64 = line.find("PE32+") != std::string::npos;
+    if (words[0] == "ImageBase" && words.size() >= 2) facts.imageBase = Hex(words[1]).value_or(0);
+    if (words[0] == "AddressOfEntryPoint" && words.size() >= 2) entryRva = Hex(words[1]).value_or(0);
+    // Section lines: index, name, size, VMA, LMA, file offset, alignment;
+    // the flags follow on the next line.
+    if (words.size() == 7 && words[6].rfind("2**", 0) == 0 && Hex(words[0]) && i + 1 < lines.size()) {
+      Section section;
+      section.name = words[1];
+      section.address = Hex(words[3]).value_or(0);
+      section.fileOffset = Hex(words[5]).value_or(0);
+      section.contents = lines[i + 1].find("CONTENTS") != std::string::npos;
+      section.code = lines[i + 1].find("CODE") != std::string::npos;
+      facts.sections.push_back(section);
+      continue;
+    }
+    if (line.find("The Import Tables") != std::string::npos) inImports = true;
+    if (line.find("The Export Tables") != std::string::npos || line.find("The Function Table") != std::string::npos ||
+        line.find("PE File Base Relocations") != std::string::npos) {
+      inImports = false;
+    }
+    if (line.find("The Function Table") != std::string::npos) {
+      inFunctions = true;
+      continue;
+    }
+    if (inFunctions && words.size() >= 3 && words[0].back() == ':') {
+      if (auto begin = Hex(words[1])) facts.functionStarts.push_back(*begin);
+      continue;
+    }
+    if (!inImports) continue;
+    // A descriptor: vma, lookup table, time stamp, chain, name, first thunk.
+    if (words.size() == 6 && line[0] == ' ' && Hex(words[0]) && Hex(words[5])) {
+      firstThunk = *Hex(words[5]);
+      module.clear();
+      slotIndex = 0;
+      continue;
+    }
+    if (line.find("DLL Name: ") != std::string::npos) {
+      module = line.substr(line.find("DLL Name: ") + 10);
+      continue;
+    }
+    // A slot: lookup entry vma, hint, name (the bound-to column is empty).
+    if (firstThunk >= 0 && !module.empty() && words.size() == 3 && line[0] == '\t' && Hex(words[0])) {
+      const std::int64_t slotSize = facts.is64 ? 8 : 4;
+      facts.imports.push_back({facts.imageBase + firstThunk + slotIndex * slotSize, module, words[2]});
+      ++slotIndex;
+    }
+  }
+  if (entryRva != 0) facts.entry = facts.imageBase + entryRva;
+  for (const std::string& line : Lines(RunProgram({tool + "nm", path}).out)) {
+    const std::vector<std::string> words = Words(line);
+    if (words.size() != 3 || !Hex(words[0])) continue;
+    std::string name = words[2];
+    if (!facts.is64 && !name.empty() && name[0] == '_') name.erase(0, 1);
+    if (const std::size_t at = name.find('@'); at != std::string::npos && at > 0) name.erase(at);
+    facts.symbols.emplace(name, *Hex(words[0]));
+  }
+  return facts;
+}
+
+// ---------------------------------------------------------------------------
+// The tables korvane-cli prints.
+
+struct CliSegment {
+  std::int64_t address = 0;
+  std::int64_t offset = 0;
+  std::int64_t fileSize = 0;
+  std::int64_t size = 0;
+  std::string codeSize;  // "16", "32", "64" or "data"
+  std::string name;
+};
+
+inline std::vector<CliSegment> ParseSegments(const std::string& out) {
+  std::vector<CliSegment> segments;
+  for (const std::string& line : Lines(out)) {
+    const std::vector<std::string> f = Split(line, '\t');
+    if (f.size() < 6) continue;
+    segments.push_back({Hex(f[0]).value_or(-1), Hex(f[1]).value_or(-1), Hex(f[2]).value_or(-1), Hex(f[3]).value_or(-1),
+                        f[4], f[5]});
+  }
+  return segments;
+}
+
+// Every name at every address (several names may share one).
+inline std::multimap<std::int64_t, std::string> ParseNames(const std::string& out) {
+  std::multimap<std::int64_t, std::string> names;
+  for (const std::string& line : Lines(out)) {
+    const std::vector<std::string> f = Split(line, '\t');
+    if (f.size() >= 3) names.emplace(Hex(f[0]).value_or(-1), f[2]);
+  }
+  return names;
+}
+
+inline bool HasName(const std::multimap<std::int64_t, std::string>& names, std::int64_t address,
+                    const std::string& name) {
+  auto [first, last] = names.equal_range(address);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == name) return true;
+  }
+  return false;
+}
+
+struct ListingLine {
+  std::int64_t address = 0;
+  std::string kind;  // code, data, dump, name, comment, ...
+  std::string bytes;
+  std::string text;
+};
+
+inline std::vector<ListingLine> ParseListing(const std::string& out) {
+  std::vector<ListingLine> lines;
+  for (const std::string& line : Lines(out)) {
+    const std::vector<std::string> f = Split(line, '\t');
+    if (f.size() < 2) continue;
+    ListingLine entry;
+    entry.address = Hex(f[0]).value_or(-1);
+    entry.kind = f[1];
+    if (f.size() > 2) entry.bytes = f[2];
+    for (std::size_t i = 3; i < f.size(); ++i) entry.text += (i > 3 ? "\t" : "") + f[i];
+    lines.push_back(entry);
+  }
+  return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Header offsets of an image, for the damage tests.
+
+struct HeaderOffsets {
+  std::uint32_t lfanew = 0;
+  std::uint32_t fileHeader = 0;
+  std::uint32_t optional = 0;
+  std::uint32_t directories = 0;  // the data directory table
+  std::uint32_t sectionTable = 0;
+  std::uint16_t sectionCount = 0;
+  bool is64 = false;
+};
+
+inline std::uint32_t Get32(const std::vector<unsigned char>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b.at(at)) | static_cast<std::uint32_t>(b.at(at + 1)) << 8 |
+         static_cast<std::uint32_t>(b.at(at + 2)) << 16 | static_cast<std::uint32_t>(b.at(at + 3)) << 24;
+}
+
+inline std::uint16_t Get16(const std::vector<unsigned char>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b.at(at) | b.at(at + 1) << 8);
+}
+
+inline void Put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) b.at(at + static_cast<std::size_t>(i)) = static_cast<unsigned char>(value >> (8 * i));
+}
+
+inline void Put16(std::vector<unsigned char>& b, std::size_t at, std::uint16_t value) {
+  b.at(at) = static_cast<unsigned char>(value);
+  b.at(at + 1) = static_cast<unsigned char>(value >> 8);
+}
+
+inline HeaderOffsets ReadHeaderOffsets(const std::vector<unsigned char>& b) {
+  HeaderOffsets h;
+  h.lfanew = Get32(b, 0x3C);
+  h.fileHeader = h.lfanew + 4;
+  h.optional = h.lfanew + 24;
+  h.sectionCount = Get16(b, h.fileHeader + 2);
+  h.is64 = Get16(b, h.optional) == 0x20B;
+  h.directories = h.optional + (h.is64 ? 112 : 96);
+  h.sectionTable = h.optional + Get16(b, h.fileHeader + 16);
+  return h;
+}
+
+// File offset of an RVA through the section table; nullopt when no section
+// holds it in its raw data.
+inline std::optional<std::size_t> OffsetOfRva(const std::vector<unsigned char>& b, const HeaderOffsets& h,
+                                              std::uint32_t rva) {
+  for (std::uint16_t i = 0; i < h.sectionCount; ++i) {
+    const std::size_t s = h.sectionTable + i * 40u;
+    const std::uint32_t address = Get32(b, s + 12);
+    const std::uint32_t rawSize = Get32(b, s + 16);
+    const std::uint32_t rawOffset = Get32(b, s + 20);
+    if (rva >= address && rva - address < rawSize) return rawOffset + (rva - address);
+  }
+  return std::nullopt;
+}
+
+}  // namespace kv::pe_test
