@@ -11,6 +11,7 @@
 // show as the window shows them: the lines of their first address only.
 // The walker holds the markup lock for a batch of lines and is then made
 // anew at the position it reached, as the listing window does for each page.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,11 @@
 #include "cli/cli_document_run.h"
 #include "cli/cli_open.h"
 #include "cli/cli_output.h"
+#include "document/comment.h"
+#include "document/file_document.h"
+#include "listing/diza.h"
+#include "listing/diza_line.h"
+#include "listing/diza_line_set.h"
 #include "listing/diza_walk.h"
 #include "listing/walk_line_text.h"
 
@@ -26,21 +32,76 @@ namespace {
 
 constexpr int kLinesPerWalk = 4096;
 
-// The line in the tab form of FormatWalkLine, written into the buffer.
-void AppendWalkLine(const WalkLineText& line, OutputBuffer& out) {
-  out.AppendUtf16(line.addressText);
-  out.Append("\t");
-  out.Append(line.kind);
-  out.Append("\t");
-  out.AppendHex(line.bytes.data(), line.bytes.size());
-  out.Append("\t");
-  out.AppendUtf16(line.text);
-  if (!line.online.empty()) {
-    out.Append("\t; ");
-    out.AppendUtf16(line.online);
+// Writes walked lines in the tab form of FormatWalkLine straight into the
+// output. A body line is made as MakeWalkLineText makes it, but one line
+// object serves all the lines of its region (it is moved with SetAddress), so
+// a listing of millions of lines makes one object per region, not per line.
+// Other lines (comments, names, on-line comment lines) go through
+// MakeWalkLineText. Forget must be called whenever the markup lock was let go.
+class LineWriter {
+ public:
+  LineWriter(FileDocument& document, OutputBuffer& out) : document_(document), out_(out) {}
+
+  void Forget() { body_.reset(); }
+
+  void Write(const DIZA_POS& at) {
+    if (at.IsEmpty() || at.address < 0) return;
+    if (IsDizaBodyGroup(DizaLineGroup(at.line))) {
+      WriteBody(at);
+    } else if (MakeWalkLineText(document_, at, &line_)) {
+      Emit(line_.addressText, line_.kind, nullptr, 0, line_.text, line_.online);
+    }
   }
-  out.EndLine();
-}
+
+ private:
+  void WriteBody(const DIZA_POS& at) {
+    DizaTable* table = DizaTable::Of(document_);
+    const std::int32_t i = table != nullptr ? table->IndexOfRegion(at.address) : -1;
+    if (i < 0 || IsDizaEnd(table->At(i).attributes)) return;
+    const Diza& region = table->At(i);
+    const Address regionEnd = i + 1 < table->Count() ? table->At(i + 1).address : kNoAddress;
+    if (body_ == nullptr || body_->RegionStart() != region.address || bodyAttributes_ != region.attributes ||
+        body_->RegionEnd() != regionEnd) {
+      body_ = MakeDizaBodyLine(&document_, region, regionEnd);
+      bodyAttributes_ = region.attributes;
+      if (body_ == nullptr) return;
+    }
+    body_->SetAddress(at.address);
+    body_->MakeText();
+    const std::int32_t length = body_->LineLength();
+    online_.clear();
+    if (const char16_t* online = document_.OnlineComments().TextAt(at.address)) {
+      online_ = BComment::LineOf(online, 0);
+    }
+    const char* kind = DizaLineKindName(region.attributes);
+    if (*kind == '\0') kind = DizaLineKindName(at.line);
+    const AddressText address = document_.TextOf(at.address);
+    Emit(address.View(), kind, body_->Bytes(), static_cast<std::size_t>(length), body_->Text(), online_);
+  }
+
+  void Emit(std::u16string_view address, const char* kind, const std::uint8_t* bytes, std::size_t count,
+            std::u16string_view text, std::u16string_view online) {
+    out_.AppendUtf16(address);
+    out_.Append("\t");
+    out_.Append(kind);
+    out_.Append("\t");
+    out_.AppendHex(bytes, count);
+    out_.Append("\t");
+    out_.AppendUtf16(text);
+    if (!online.empty()) {
+      out_.Append("\t; ");
+      out_.AppendUtf16(online);
+    }
+    out_.EndLine();
+  }
+
+  FileDocument& document_;
+  OutputBuffer& out_;
+  WalkLineText line_;
+  std::unique_ptr<BDizaBodyLine> body_;
+  std::uint32_t bodyAttributes_ = 0;
+  StringW online_;
+};
 
 // Prints the lines from the walk's start; false when the output failed.
 bool PrintListing(FileDocument& document, std::optional<Address> from, std::optional<Address> to,
@@ -51,9 +112,10 @@ bool PrintListing(FileDocument& document, std::optional<Address> from, std::opti
     if (from ? !walk.SetAddress(*from) : !walk.SetFirstLine()) return true;
     position = walk.Position();
   }
-  WalkLineText line;
+  LineWriter writer(document, out);
   for (bool more = true; more;) {
     DizaWalk walk(document);
+    writer.Forget();
     if (!walk.SetPosition(position)) break;
     for (int n = 0; n < kLinesPerWalk; ++n) {
       const DIZA_POS& at = walk.Position();
@@ -61,7 +123,7 @@ bool PrintListing(FileDocument& document, std::optional<Address> from, std::opti
         more = false;
         break;
       }
-      if (MakeWalkLineText(document, at, &line)) AppendWalkLine(line, out);
+      writer.Write(at);
       if (!walk.Next()) {
         more = false;
         break;
@@ -69,6 +131,7 @@ bool PrintListing(FileDocument& document, std::optional<Address> from, std::opti
     }
     position = walk.Position();
   }
+  writer.Forget();
   out.Flush();
   return !out.Failed();
 }

@@ -139,10 +139,7 @@ int RunRefs(const Arguments& args, const CommandIo& io) {
       LockGuard markup(document.MarkupLock());
       DizaTable* table = DizaTable::Of(document);
       const Address lineStart = table != nullptr ? table->LineStart(address) : kNoAddress;
-      if (lineStart < 0) {
-        std::fprintf(io.err, "korvane-cli: no listing line holds %s\n", rest[1].c_str());
-        return kExitNotReady;
-      }
+      if (lineStart < 0) throw UsageError{"no listing line holds the address " + rest[1]};
       const std::int64_t length = std::max<std::int64_t>(table->LineLength(lineStart), 1);
       refers->ShowReferencesTo(lineStart, static_cast<std::int32_t>(std::min<std::int64_t>(length, INT32_MAX)));
     }

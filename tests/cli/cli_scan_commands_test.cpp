@@ -104,7 +104,8 @@ TEST_F(CliScans, RefsShowTheSourcesOfTheLineAtTheAddress) {
       {{"401003"}, 0, ""},
       // Without the reference scan there is nothing to show.
       {{"40100D", "--no-refs"}, 0, ""},
-      {{"500000"}, 1, ""},
+      // An address no line holds cannot work.
+      {{"500000"}, 2, ""},
   };
   for (const Row& row : rows) {
     const CliResult result = Run("refs", code_, row.args);
