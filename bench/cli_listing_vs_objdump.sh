@@ -7,8 +7,8 @@
 # FILE is made here (never committed): the .text sections of the system's
 # shared libraries, concatenated and repeated up to MEGABYTES (default 100).
 # A small script parser made here proposes one 64-bit code segment over the
-# whole file with references and the 8-bit string scan. The listing is also timed without the
-# reference scan (--no-refs) to tell the walk from the scan.
+# whole file with references and the 8-bit string scan. The listing is also
+# timed without the reference scan (--no-refs) to tell the walk from the scan.
 #
 # Environment: KORVANE_CLI (default build/release/src/cli/korvane-cli),
 # BENCH_DIR (default build/release/bench-cli), BENCH_REFS=0 to time only the
