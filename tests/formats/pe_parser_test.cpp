@@ -4,10 +4,8 @@
 // (segments, names, listing lines) is compared with what the toolchain's
 // objdump and nm say about the same files.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -17,75 +15,6 @@
 
 namespace kv::pe_test {
 namespace {
-
-struct Sample {
-  const char* label;
-  const char* tool;  // cross prefix of gcc, objdump and nm
-  bool dll;
-};
-
-const Sample kSamples[] = {
-    {"Exe32", "i686-w64-mingw32-", false},
-    {"Dll32", "i686-w64-mingw32-", true},
-    {"Exe64", "x86_64-w64-mingw32-", false},
-    {"Dll64", "x86_64-w64-mingw32-", true},
-};
-
-std::string SourceDir() { return std::filesystem::path(__FILE__).parent_path().string(); }
-std::string ParserDir() { return std::filesystem::path(KORVANE_CLI_PATH).parent_path().string(); }
-
-// korvane-cli with the shipped parsers beside it and the PE parser chosen.
-RunResult Cli(const std::string& command, const std::string& file, std::vector<std::string> more = {}) {
-  std::vector<std::string> args = {KORVANE_CLI_PATH, command, file, "--parsers", ParserDir()};
-  args.insert(args.end(), more.begin(), more.end());
-  return RunProgram(args);
-}
-
-// The four images, built once for the whole suite.
-class PeImages {
- public:
-  static PeImages& Get() {
-    static PeImages images;
-    return images;
-  }
-  const std::string& Path(const Sample& sample) const { return paths_.at(sample.label); }
-  const ImageFacts& Facts(const Sample& sample) const { return facts_.at(sample.label); }
-  const std::string& Problem() const { return problem_; }
-  const std::string& Dir() const { return dir_; }
-
- private:
-  PeImages() {
-    char dir[] = "/tmp/kvpe-XXXXXX";
-    if (mkdtemp(dir) == nullptr) {
-      problem_ = "no temporary folder";
-      return;
-    }
-    dir_ = dir;
-    for (const Sample& sample : kSamples) {
-      const std::string path = dir_ + "/" + sample.label + (sample.dll ? ".dll" : ".exe");
-      std::vector<std::string> args = {std::string(sample.tool) + "gcc", "-O1", "-o", path, SourceDir() + "/pe_sample.c"};
-      if (sample.dll) {
-        args.insert(args.begin() + 1, "-shared");
-        args.insert(args.begin() + 1, "-DKV_SAMPLE_DLL");
-      }
-      const RunResult built = RunProgram(args);
-      if (built.status != 0) {
-        problem_ = args[0] + " failed (" + std::to_string(built.status) + "): " + built.err;
-        return;
-      }
-      paths_[sample.label] = path;
-      facts_[sample.label] = ReadFacts(sample.tool, path);
-    }
-  }
-  ~PeImages() {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  std::string dir_;
-  std::string problem_;
-  std::map<std::string, std::string> paths_;
-  std::map<std::string, ImageFacts> facts_;
-};
 
 class PeSampleTest : public ::testing::TestWithParam<Sample> {
  protected:
