@@ -201,6 +201,38 @@ TEST_F(CliListing, ALineCommentShowsAboveItsLineAndAClosedCollapseShowsItsFirstL
   EXPECT_EQ(result.out, ScannedLines(5, 1) + ScannedLines(9, 1));
 }
 
+TEST_F(CliListing, CommentLinesNamesAndOnLineCommentsHaveTheirOwnKinds) {
+  Write("parsers/online.lua",
+        "function ApiVersionUsed() return 2506 end\n"
+        "function KvnTitle() return 'Online' end\n"
+        "function IKnowThisFile(path)\n"
+        "  if path:sub(-4) ~= '.onl' then return -1, 0, 0, 0 end\n"
+        "  return 0x401000, 32, 1, 0\n"
+        "end\n"
+        "function ParseFile(id, path, base, codesize)\n"
+        "  KvnFileAddCodeSegment(id, base, 0, 0x13, 0x13)\n"
+        "  KvnFileSetRunAddress(id, base + 3)\n"
+        "  KvnFileRunCommentOnline(id, 'first\\r\\nsecond')\n"
+        "  KvnFileAddName(id, base + 8, 'tail')\n"
+        "  KvnFileCommentline(id, base + 8, 'two\\r\\nlines')\n"
+        "  return 1\n"
+        "end\n");
+  // The first line of an on-line comment stands beside its body line, the
+  // others below it; line comments come before the name of their address.
+  const CliResult result = Run("listing", Write("t.onl", kCodeBytes.substr(0, 0x13)), {"--to", "40100A"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "00401000\tcode\t55\tpush         ebp\n"
+            "00401001\tcode\t89E5\tmov          ebp,esp\n"
+            "00401003\tcode\tE805000000\tcall         0040100D\t; first\n"
+            "00401003\tonline\t\tsecond\n"
+            "00401008\tcomment\t\ttwo\n"
+            "00401008\tcomment\t\tlines\n"
+            "00401008\tname\t\ttail\n"
+            "00401008\tcode\t5D\tpop          ebp\n"
+            "00401009\tcode\tC3\tretn\n");
+}
+
 TEST_F(CliListing, ANotReadyDocumentPrintsNothing) {
   Write("parsers/failing.lua",
         "function ApiVersionUsed() return 2506 end\n"
