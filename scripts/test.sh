@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds and runs every test: the release build with
-# all suites, then the core suites again under AddressSanitizer and UBSan.
+# all suites, the core suites again under AddressSanitizer and UBSan, the scan
+# and find suite under ThreadSanitizer, and a short fuzzing run of the decoder.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${KORVANE_JOBS:-$(nproc)}
@@ -10,5 +11,6 @@ ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs"
 "$root/scripts/build.sh" sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs" -L core
+"$root/scripts/tsan.sh"
 # A short fuzzing run of the decoder (clang libFuzzer with ASan+UBSan).
 "$root/scripts/fuzz.sh" "${KORVANE_FUZZ_SECONDS:-30}"
