@@ -52,7 +52,7 @@ const ListingLine* CodeAt(const std::vector<ListingLine>& lines, std::int64_t ad
 }
 
 TEST_P(PeSampleTest, ProbeOffersImageBaseCodeSizeScansAndEditableBase) {
-  const RunResult run = RunProgram({KORVANE_CLI_PATH, "probe", path_, "--parsers", ParserDir()});
+  const RunResult run = RunProgram({KORVANE_CLI_PATH, "probe", path_, "--parsers", ParserDir()}, ConfigHome());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_FALSE(lines.empty());

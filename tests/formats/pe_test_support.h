@@ -40,10 +40,12 @@ inline std::string ReadAllFd(int fd) {
   return text;
 }
 
-// Runs args[0] (searched on PATH) with the arguments as they are. A program
-// still running after guardSeconds gets SIGALRM, so a hang ends as a failed
-// run instead of a stuck suite; the guard bounds nothing that is measured.
-inline RunResult RunProgram(const std::vector<std::string>& args, unsigned guardSeconds = 120) {
+// Runs args[0] (searched on PATH) with the arguments as they are, with
+// XDG_CONFIG_HOME set to configHome when one is given. A program still
+// running after guardSeconds gets SIGALRM, so a hang ends as a failed run
+// instead of a stuck suite; the guard bounds nothing that is measured.
+inline RunResult RunProgram(const std::vector<std::string>& args, const std::string& configHome = "",
+                            unsigned guardSeconds = 120) {
   char outName[] = "/tmp/kvpe-out-XXXXXX";
   char errName[] = "/tmp/kvpe-err-XXXXXX";
   const int outFd = mkstemp(outName);
@@ -53,6 +55,7 @@ inline RunResult RunProgram(const std::vector<std::string>& args, unsigned guard
   if (pid == 0) {
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (!configHome.empty()) setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     alarm(guardSeconds);
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -380,11 +383,21 @@ inline const Sample kSamples[] = {
 inline std::string SourceDir() { return std::filesystem::path(__FILE__).parent_path().string(); }
 inline std::string ParserDir() { return std::filesystem::path(KORVANE_CLI_PATH).parent_path().string(); }
 
-// korvane-cli with the shipped parsers beside it and the PE parser chosen.
+// The options folder of korvane-cli's runs: empty, so that no option of the
+// user's own korvane.ini changes what the tests see.
+inline const std::string& ConfigHome() {
+  static const std::string folder = [] {
+    char dir[] = "/tmp/kvpe-config-XXXXXX";
+    return std::string(mkdtemp(dir) != nullptr ? dir : "/nonexistent-korvane-config");
+  }();
+  return folder;
+}
+
+// korvane-cli with the parsers the build put beside it.
 inline RunResult Cli(const std::string& command, const std::string& file, std::vector<std::string> more = {}) {
   std::vector<std::string> args = {KORVANE_CLI_PATH, command, file, "--parsers", ParserDir()};
   args.insert(args.end(), more.begin(), more.end());
-  return RunProgram(args);
+  return RunProgram(args, ConfigHome());
 }
 
 // The four images, built once for the whole test program (in a temporary
@@ -402,6 +415,7 @@ class PeImages {
 
  private:
   PeImages() {
+    ConfigHome();  // made first, so that it outlives this object
     char dir[] = "/tmp/kvpe-XXXXXX";
     if (mkdtemp(dir) == nullptr) {
       problem_ = "no temporary folder";
@@ -426,6 +440,7 @@ class PeImages {
   }
   ~PeImages() {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    std::filesystem::remove_all(ConfigHome());
   }
 
   std::string dir_;
