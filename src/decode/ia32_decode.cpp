@@ -238,8 +238,12 @@ std::uint32_t ApplySelection(DecodeState& s, std::uint32_t entry) {
   if (row >= kSelectionRuleCount) return kSelectionTable[kSelUd];
   const SelectionRule& rule = kSelectionRules[row];
   const int offset = PickSelection(s, rule);
-  const std::uint32_t result =
-      offset >= 0 && offset < kSelectionCount ? kSelectionTable[offset] : kSelectionTable[kSelUd];
+  std::uint32_t result = kSelectionTable[kSelUd];
+  if (offset >= 0 && offset < kSelectionCount) {
+    result = kSelectionTable[offset];
+  } else if (offset >= kSelectionCount && offset < kSelectionCount + kSelectionExtraCount) {
+    result = kSelectionExtra[offset - kSelectionCount];
+  }
   if (rule.kind == kRuleNop && offset == kSelNop + 2 && (s.record.options & kDecodeOptionAbsorbNops)) {
     while (s.position < kMaxInstructionLength && s.Byte(s.position) == 0x90) ++s.position;
   }
@@ -249,6 +253,17 @@ std::uint32_t ApplySelection(DecodeState& s, std::uint32_t entry) {
 void AbsorbInt3Run(DecodeState& s) {
   if (s.Byte(0) != 0xCC || s.position != 1 || !(s.record.options & kDecodeOptionAbsorbInt3)) return;
   while (s.position < kMaxInstructionLength && s.Byte(s.position) == 0xCC) ++s.position;
+}
+
+std::uint32_t TakeFixedModrm(DecodeState& s, std::uint32_t entry) {
+  for (const FixedModrmOpcode& fixed : kFixedModrmOpcodes) {
+    if (fixed.opcode == s.record.opcode && fixed.modrm == s.Byte(s.position)) {
+      s.record.prefixFlags |= kPrefixFlagModrm;
+      ++s.position;
+      return fixed.entry;
+    }
+  }
+  return entry;
 }
 
 void CheckValidity(DecodeState& s, std::uint32_t entry) {
@@ -274,6 +289,7 @@ void LookupOpcode(DecodeState& s) {
       return;
     }
     entry = kOneByteMap[r.opcode];
+    if ((r.opcode & 0xFE) == 0xC6) entry = TakeFixedModrm(s, entry);
   } else {
     entry = kTwoByteMap[r.opcode];
     const std::uint32_t code = EntryMnemonic(entry);

@@ -72,7 +72,7 @@ std::uint32_t LookupLegacyVectorRow(DecodeState& s, std::uint32_t entry) {
   }
   s.family = kFamilyLegacy;
   s.w = s.RexW();
-  const SimdQuery query{kFamilyLegacy, map, r.opcode, r.map & 3, s.w, 0, s.Byte(s.position)};
+  const SimdQuery query{kFamilyLegacy, map, r.opcode, r.map & 3, s.w, 0, s.Is64(), s.Byte(s.position)};
   return EntryOfRow(s, query);
 }
 
@@ -181,7 +181,7 @@ std::uint32_t DecodeVectorPrefix(DecodeState& s) {
     r.prefixFlags |= kPrefixFlagModrm;
     return kUd;
   }
-  const SimdQuery query{s.family, map, r.opcode, pp, w, length, s.Byte(s.position)};
+  const SimdQuery query{s.family, map, r.opcode, pp, w, length, s.Is64(), s.Byte(s.position)};
   return EntryOfRow(s, query);
 }
 

@@ -98,7 +98,7 @@ inline constexpr std::uint32_t kGroupTable[kGroupRowCount][8] = {
      Op("lmsw", F::Mw), Op("invlpg", F::Mb)},
     // 0F 01 register forms
     {Select(kSelect0F01), Select(kSelect0F01), Select(kSelect0F01), Select(kSelect0F01),
-     Op("smsw", F::Rv), kUd, Op("lmsw", F::Rw), Select(kSelect0F01)},
+     Op("smsw", F::Rv), Select(kSelect0F01), Op("lmsw", F::Rw), Select(kSelect0F01)},
     // 0F 18 memory forms
     {Op("prefetchnta", F::Mb), Op("prefetcht0", F::Mb), Op("prefetcht1", F::Mb),
      Op("prefetcht2", F::Mb), Op("nop", F::Mb), Op("nop", F::Mb), Op("nop", F::Mb), Op("nop", F::Mb)},

@@ -4,7 +4,8 @@
 // Prefix bytes (26 2E 36 3E 64 65 66 67 F0 F2 F3) and the 0F escape are
 // consumed before any lookup; their cells are invalid opcodes, reached only
 // when such a byte follows a REX byte. The mandatory-prefix (SSE), 0F 38 and
-// 0F 3A cells of the two-byte map lead to maps that are not expanded yet.
+// 0F 3A cells of the two-byte map lead to the vector rows (simd_rows.h); so
+// do 0F 1E (endbr), 0F AE (its F3 and 66 forms) and 0F BC (tzcnt with F3).
 #pragma once
 
 #include <cstdint>
@@ -122,7 +123,7 @@ inline constexpr std::uint32_t kTwoByteMap[256] = {
     kSse, kSse, kSse, kSse, kSse, kSse, kSse, kSse,
     // 0F 18-1F
     Group(kGroup0F18, true), Op("nop", F::Ev), Op("nop", F::Ev), Op("nop", F::Ev),
-    Op("nop", F::Ev), Op("nop", F::Ev), Op("nop", F::Ev), Op("nop", F::Ev),
+    Op("nop", F::Ev), Op("nop", F::Ev), kSse, Op("nop", F::Ev),
     // 0F 20-27
     Op("mov", F::Rn_C), Op("mov", F::Rn_D), Op("mov", F::C_Rn), Op("mov", F::D_Rn),
     Op("mov", F::Rn_T), kUd, Op("mov", F::T_Rn), kUd,
@@ -167,13 +168,13 @@ inline constexpr std::uint32_t kTwoByteMap[256] = {
     Op("shld", F::Ev_Gv_Iub), Op("shld", F::Ev_Gv_CL), kUd, kUd,
     // 0F A8-AF
     Op("push", F::Zs), Op("pop", F::Zs), Op("rsm"), Op("bts", F::Ev_Gv, kLk),
-    Op("shrd", F::Ev_Gv_Iub), Op("shrd", F::Ev_Gv_CL), Group(kGroup0FAE, true), Op("imul", F::Gv_Ev),
+    Op("shrd", F::Ev_Gv_Iub), Op("shrd", F::Ev_Gv_CL), kSse, Op("imul", F::Gv_Ev),
     // 0F B0-B7
     Op("cmpxchg", F::Eb_Gb, kLk), Op("cmpxchg", F::Ev_Gv, kLk), Op("lss", F::Gv_Mp), Op("btr", F::Ev_Gv, kLk),
     Op("lfs", F::Gv_Mp), Op("lgs", F::Gv_Mp), Op("movzx", F::Gv_Eb, kSz), Op("movzx", F::Gv_Ew, kSz),
     // 0F B8-BF
     kSse, Op("ud1", F::Gv_Ev), Group(kGroup0FBA), Op("btc", F::Ev_Gv, kLk),
-    Op("bsf", F::Gv_Ev), kSse, Op("movsx", F::Gv_Eb, kSz), Op("movsx", F::Gv_Ew, kSz),
+    kSse, kSse, Op("movsx", F::Gv_Eb, kSz), Op("movsx", F::Gv_Ew, kSz),
     // 0F C0-C7
     Op("xadd", F::Eb_Gb, kLk), Op("xadd", F::Ev_Gv, kLk), kSse, Op("movnti", F::M_Gy),
     kSse, kSse, kSse, kSse,
@@ -191,7 +192,7 @@ inline constexpr std::uint32_t kTwoByteMap[256] = {
     // 0F F0-F7
     kSse, kSse, kSse, kSse, kSse, kSse, kSse, kSse,
     // 0F F8-FF
-    kSse, kSse, kSse, kSse, kSse, kSse, kSse, kUd,
+    kSse, kSse, kSse, kSse, kSse, kSse, kSse, Op("ud0", F::Gv_Ev),
 };
 
 static_assert(AllCellsFilled(kOneByteMap) && AllCellsFilled(kTwoByteMap));

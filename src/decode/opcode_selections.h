@@ -81,6 +81,17 @@ inline constexpr std::uint32_t kSelectionTable[kSelectionCount] = {
 
 static_assert(AllCellsFilled(kSelectionTable));
 
+// Register forms of 0F 01 added after the table above, numbered from 301.
+inline constexpr int kSelectionExtraBase = kSelectionBase + kSelectionCount;
+inline constexpr std::uint32_t kSelectionExtra[] = {
+    Op("clac"), Op("stac"), Op("encls"),                         // 301 0F 01 CA CB CF
+    Op("vmfunc"), Op("xend"), Op("xtest"), Op("enclu"),          // 304 0F 01 D4-D7
+    Op("serialize"), Op("rdpkru"), Op("wrpkru"),                 // 308 0F 01 E8 EE EF
+    Op("monitorx"), Op("mwaitx"), Op("clzero"), Op("rdpru"),     // 311 0F 01 FA-FD
+};
+inline constexpr int kSelectionExtraCount = static_cast<int>(sizeof(kSelectionExtra) / sizeof(kSelectionExtra[0]));
+static_assert(AllCellsFilled(kSelectionExtra));
+
 struct SelectionRule {
   SelectionRuleKind kind;
   std::uint8_t first;  // offset of the first result
@@ -109,6 +120,18 @@ inline constexpr SelectionRule kSelectionRules[kSelectionRuleCount] = {
     {kRuleRegisterList, kSel0F01},     // 0F 01 with mod 11
 };
 
+// Opcodes whose ModRM byte is fixed and belongs to the opcode (C6 F8 xabort,
+// C7 F8 xbegin): the byte is taken before the operands, which follow it.
+struct FixedModrmOpcode {
+  std::uint8_t opcode;
+  std::uint8_t modrm;
+  std::uint32_t entry;
+};
+inline constexpr FixedModrmOpcode kFixedModrmOpcodes[] = {
+    {0xC6, 0xF8, Op("xabort", F::Iub)},
+    {0xC7, 0xF8, Op("xbegin", F::Jz)},
+};
+
 // One record of the 0F 01 register list.
 struct RegisterListRecord {
   std::uint16_t selection;  // selection number, 200 to 300
@@ -124,9 +147,13 @@ inline constexpr RegisterListRecord k0F01RegisterList[] = {
     {262, 0x01, 3, 0}, {263, 0x01, 3, 1}, {264, 0x01, 3, 2}, {265, 0x01, 3, 3},  // vmrun .. vmsave
     {266, 0x01, 3, 4}, {267, 0x01, 3, 5}, {268, 0x01, 3, 6}, {269, 0x01, 3, 7},  // stgi .. invlpga
     {270, 0x01, 7, 0}, {271, 0x01, 7, 1},                                        // swapgs rdtscp
+    {301, 0x01, 1, 2}, {302, 0x01, 1, 3}, {303, 0x01, 1, 7},                     // clac stac encls
+    {304, 0x01, 2, 4}, {305, 0x01, 2, 5}, {306, 0x01, 2, 6}, {307, 0x01, 2, 7},  // vmfunc .. enclu
+    {308, 0x01, 5, 0}, {309, 0x01, 5, 6}, {310, 0x01, 5, 7},                     // serialize rdpkru wrpkru
+    {311, 0x01, 7, 2}, {312, 0x01, 7, 3}, {313, 0x01, 7, 4}, {314, 0x01, 7, 5},  // monitorx .. rdpru
     {kSelectionBase + kSelListEnd, 0xFF, 0, 0},
 };
-static_assert(sizeof(k0F01RegisterList) / sizeof(k0F01RegisterList[0]) == 19);
+static_assert(sizeof(k0F01RegisterList) / sizeof(k0F01RegisterList[0]) == 33);
 
 }  // namespace opcode
 }  // namespace kv

@@ -18,7 +18,8 @@ namespace {
 
 bool Matches(const SimdRow& row, const SimdQuery& q) {
   if (!(row.prefixes & (1u << q.prefix))) return false;
-  if (row.w != 0 && row.w != 1 + q.w) return false;
+  const int w = (row.flags & kRowWIsGprSize) && !q.is64 ? 0 : q.w;
+  if (row.w != 0 && row.w != 1 + w) return false;
   if (row.l != 0 && row.l != 1 + q.length) return false;
   const int mod = q.modrm >> 6;
   if (row.mod == 1 && mod == 3) return false;

@@ -41,14 +41,17 @@ struct VectorMethod {
 };
 
 // Row flags.
-inline constexpr std::uint8_t kRowShowSize = 0x01;
-inline constexpr std::uint8_t kRowLockable = 0x02;
-inline constexpr std::uint8_t kRowOnly64 = 0x04;
-inline constexpr std::uint8_t kRowNot64 = 0x08;
-inline constexpr std::uint8_t kRowNoModrm = 0x10;
-inline constexpr std::uint8_t kRowRounding = 0x20;   // EVEX.b on a register form selects rounding
-inline constexpr std::uint8_t kRowSae = 0x40;        // EVEX.b on a register form suppresses exceptions
-inline constexpr std::uint8_t kRowUsesVvvv = 0x80;   // an operand comes from vvvv
+inline constexpr std::uint16_t kRowShowSize = 0x01;
+inline constexpr std::uint16_t kRowLockable = 0x02;
+inline constexpr std::uint16_t kRowOnly64 = 0x04;
+inline constexpr std::uint16_t kRowNot64 = 0x08;
+inline constexpr std::uint16_t kRowNoModrm = 0x10;
+inline constexpr std::uint16_t kRowRounding = 0x20;   // EVEX.b on a register form selects rounding
+inline constexpr std::uint16_t kRowSae = 0x40;        // EVEX.b on a register form suppresses exceptions
+inline constexpr std::uint16_t kRowUsesVvvv = 0x80;   // an operand comes from vvvv
+// W picks a 32- or 64-bit general register (movd/movq, pinsrd/pinsrq...):
+// outside 64-bit code W1 reads as W0.
+inline constexpr std::uint16_t kRowWIsGprSize = 0x100;
 
 // Broadcast element sizes (SimdRow::broadcast).
 inline constexpr std::uint8_t kBroadcastByW = 0xFF;
@@ -63,7 +66,7 @@ struct SimdRow {
   std::uint8_t mod;        // 0 any, 1 memory, 2 register
   std::uint8_t reg;        // 0 any, else 1 + ModRM.reg
   std::uint8_t rm;         // 0 any, else 1 + ModRM.rm
-  std::uint8_t flags;      // kRow*
+  std::uint16_t flags;     // kRow*
   std::uint8_t broadcast;  // 0 none, 4, 8 or kBroadcastByW
   std::uint8_t legacyCount;
   std::uint8_t vectorCount;
@@ -93,6 +96,7 @@ struct SimdQuery {
   int prefix;          // 0 none, 1 66, 2 F3, 3 F2
   int w;               // 0 or 1
   int length;          // vector length field (0 for legacy)
+  bool is64;           // 64-bit code
   std::uint8_t modrm;  // the byte after the opcode
 };
 

@@ -223,6 +223,14 @@ constexpr int ParseLine(Cursor cursor, int variant, SimdRow* row) {
     else throw "unknown mark in the vector table";
   }
 
+  if (rows == 2) {
+    for (int i = 0; i < r.vectorCount; ++i) {
+      const VectorMethod& method = kVectorMethods[r.vectorMethods[i]];
+      const bool gpr = method.kind == kKindRm || method.kind == kKindReg || method.kind == kKindRegRm ||
+                       method.kind == kKindVexReg || method.kind == kKindMem;
+      if (gpr && method.sizeCode == kSizeDwordOrQword) r.flags |= kRowWIsGprSize;
+    }
+  }
   const bool legacy = (r.families & (1u << kFamilyLegacy)) != 0;
   if (legacy) r.legacyMnemonic = NameIndex(name);
   if (r.families & ~(1u << kFamilyLegacy)) r.vectorMnemonic = VectorName(name, legacy);

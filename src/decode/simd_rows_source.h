@@ -282,6 +282,12 @@ L   0F AE F3 wrfsbase Ry /2 reg o64
 L   0F AE F3 wrgsbase Ry /3 reg o64
 L   0F AE 66 clwb Mb /6 mem
 L   0F AE 66 clflushopt Mb /7 mem
+L   0F AE F3 incsspd/incsspq Ry /5 reg
+L   0F AE F3 umonitor Rn /6 reg
+L   0F AE F2 umwait Rd /6 reg
+L   0F AE 66 tpause Rd /6 reg
+L   0F AE F3 clrssbsy Mq /6 mem
+L   0F AE F3 ptwrite Ey /4 mem sz
 L   0F AE * fxsave M /0 mem
 L   0F AE * fxrstor M /1 mem
 L   0F AE * ldmxcsr Md /2 mem
@@ -372,9 +378,9 @@ LVE 0F E4 66 pmulhuw Vx,Hx,Wx
 L   0F E5 NP pmulhw Pq,Qq
 LVE 0F E5 66 pmulhw Vx,Hx,Wx
 LVE 0F E6 66 cvttpd2dq Vh,Wx b8 sae
-LVE 0F E6 F3 cvtdq2pd Vx,Wh b4
 LVE 0F E6 F2 cvtpd2dq Vh,Wx b8 er
 E   0F E6 F3 vcvtqq2pd Vx,Wx W1 b8 er
+LVE 0F E6 F3 cvtdq2pd Vx,Wh b4
 L   0F E7 NP movntq Mq,Pq mem
 LVE 0F E7 66 movntdq Mx,Vx mem
 L   0F E8 NP psubsb Pq,Qq
@@ -775,6 +781,27 @@ LVE 3A CE 66 gf2p8affineqb Vx,Hx,Wx,Ib W1
 LVE 3A CF 66 gf2p8affineinvqb Vx,Hx,Wx,Ib W1
 LV  3A DF 66 aeskeygenassist Vo,Wo,Ib
 V   3A F0 F2 rorx Gy,Ey,Ib
+# ---- FMA4 (the W1 forms swap the last two sources)
+V   3A 5C 66 vfmaddsubps Vx,Hx,Wx,Lx
+V   3A 5D 66 vfmaddsubpd Vx,Hx,Wx,Lx
+V   3A 5E 66 vfmsubaddps Vx,Hx,Wx,Lx
+V   3A 5F 66 vfmsubaddpd Vx,Hx,Wx,Lx
+V   3A 68 66 vfmaddps Vx,Hx,Wx,Lx
+V   3A 69 66 vfmaddpd Vx,Hx,Wx,Lx
+V   3A 6A 66 vfmaddss Vo,Ho,Wo,Lo
+V   3A 6B 66 vfmaddsd Vo,Ho,Wo,Lo
+V   3A 6C 66 vfmsubps Vx,Hx,Wx,Lx
+V   3A 6D 66 vfmsubpd Vx,Hx,Wx,Lx
+V   3A 6E 66 vfmsubss Vo,Ho,Wo,Lo
+V   3A 6F 66 vfmsubsd Vo,Ho,Wo,Lo
+V   3A 78 66 vfnmaddps Vx,Hx,Wx,Lx
+V   3A 79 66 vfnmaddpd Vx,Hx,Wx,Lx
+V   3A 7A 66 vfnmaddss Vo,Ho,Wo,Lo
+V   3A 7B 66 vfnmaddsd Vo,Ho,Wo,Lo
+V   3A 7C 66 vfnmsubps Vx,Hx,Wx,Lx
+V   3A 7D 66 vfnmsubpd Vx,Hx,Wx,Lx
+V   3A 7E 66 vfnmsubss Vo,Ho,Wo,Lo
+V   3A 7F 66 vfnmsubsd Vo,Ho,Wo,Lo
 # ---- XOP
 X   X8 85 NP vpmacssww Vo,Ho,Wo,Lo
 X   X8 86 NP vpmacsswd Vo,Ho,Wo,Lo

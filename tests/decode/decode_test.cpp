@@ -91,7 +91,7 @@ TEST(DecodeRows, TwoByteMapAndUnexpandedMaps) {
   ExpectRows({
       {32, "0F 04", 2, 0, "#UD"},
       {32, "0F 0B", 2, 0, "ud2"},
-      {32, "0F FF", 2, 0, "#UD"},
+      {32, "0F FF C0", 3, 0, "ud0"},
       {64, "0F 05", 2, 0, "syscall"},
       {32, "0F 05", 2, 2, "#UD"},
       {32, "0F 10 C1", 3, 0, "movups"},   // the mandatory-prefix rows

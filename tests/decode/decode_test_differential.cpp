@@ -14,11 +14,14 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
+#include <tuple>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "decode/opcode_maps.h"
+#include "decode/simd_rows.h"
 #include "decode_test_support.h"
 
 namespace kv {
@@ -62,7 +65,6 @@ enum class Exception {
   kWaitMerged,         // 9B merged into the x87 instruction of a WAIT pair
   kX87Alias,           // fstp1, fxch4, fcom2, ... (aliases of the x87 register forms)
   kRexMakes90Xchg,     // any REX byte turns 90 into xchg
-  kMandatoryPrefix,    // 66/F2/F3 forms of the two-byte map are not expanded
   kLockedCr8,          // F0 0F 20/22 reaches cr8 outside 64-bit code
   kOnePrefetch,        // 0F 0D is one prefetch entry for every ModRM
   kRexWSaveForms,      // fxsave/xsave/... with REX.W keep their names (the library adds 64)
@@ -72,7 +74,7 @@ enum class Exception {
 const char* const kExceptionNames[] = {
     "nop run absorbed",       "int3 run absorbed",
     "WAIT merged into x87",   "x87 register-form alias",
-    "REX 90 is xchg",         "mandatory-prefix form not expanded",
+    "REX 90 is xchg",
     "lock selects cr8",
     "0F 0D is one prefetch entry",
     "REX.W save/restore forms keep their names",
@@ -95,14 +97,13 @@ Exception Explain(const DECODE_DATA& ours, const ZydisDecodedInstruction& theirs
   if (ours.prefixFlags & kPrefixFlagWait) return Exception::kWaitMerged;
   if (IsX87Alias(name)) return Exception::kX87Alias;
   if (name == "xchg" && ours.opcode == 0x90 && ours.rex != 0) return Exception::kRexMakes90Xchg;
-  if (ours.map > kMap0F && ours.map < kMap0F + 4) return Exception::kMandatoryPrefix;
   if (ours.map == kMap0F && (ours.opcode == 0x20 || ours.opcode == 0x22) &&
       (theirs.attributes & ZYDIS_ATTRIB_HAS_LOCK)) {
     return Exception::kLockedCr8;
   }
   if (name == "prefetch") return Exception::kOnePrefetch;
   if (ours.rex & 8) {
-    for (std::string_view save : {"fxsave", "fxrstor", "xsave", "xrstor"}) {
+    for (std::string_view save : {"fxsave", "fxrstor", "xsave", "xrstor", "xsaveopt", "xsavec", "xsaves", "xrstors"}) {
       if (name == save) return Exception::kRexWSaveForms;
     }
   }
@@ -167,6 +168,7 @@ class Comparison {
     const std::string our_name = OurSpelling(ours);
     if (ours.length == theirs.length && our_name == their_name) {
       ++agree_;
+      if (opcode::EntryIsSimdRow(ours.entry)) ++vector_agree_;
       return;
     }
     const Exception reason = Explain(ours, theirs);
@@ -186,9 +188,9 @@ class Comparison {
   }
 
   void Report(const char* what) const {
-    std::printf("[%s, %d-bit] both accept %ld: agree %ld, unexplained %ld; only ours %ld, only library %ld, "
-                "neither %ld\n",
-                what, mode_, both_, agree_, unexplained_, only_ours_, only_theirs_, neither_);
+    std::printf("[%s, %d-bit] both accept %ld: agree %ld (of vector rows %ld), unexplained %ld; "
+                "only ours %ld, only library %ld, neither %ld\n",
+                what, mode_, both_, agree_, vector_agree_, unexplained_, only_ours_, only_theirs_, neither_);
     for (int i = 0; i < static_cast<int>(Exception::kCount); ++i) {
       if (exceptions_[i] != 0) std::printf("    named exception \"%s\": %ld\n", kExceptionNames[i], exceptions_[i]);
     }
@@ -200,12 +202,14 @@ class Comparison {
   }
 
   long both() const { return both_; }
+  long vector_agree() const { return vector_agree_; }
   long agree() const { return agree_; }
   long unexplained() const { return unexplained_; }
 
  private:
   int mode_;
   Oracle oracle_;
+  long vector_agree_ = 0;
   long both_ = 0, agree_ = 0, unexplained_ = 0, only_ours_ = 0, only_theirs_ = 0, neither_ = 0;
   long exceptions_[static_cast<int>(Exception::kCount)] = {};
   std::vector<std::string> only_ours_examples_;
@@ -286,6 +290,87 @@ TEST(DecodeDifferential, RandomInstructionStreams) {
     comparison.Report("random stream");
     EXPECT_EQ(comparison.unexplained(), 0) << mode << "-bit";
     EXPECT_GT(comparison.both(), 100000) << mode << "-bit";
+  }
+}
+
+// One instruction of a vector row in the encoding of one of its families:
+// the fields the row names (prefix, W, length, ModRM.mod/reg/rm) as the row
+// wants them, every other field (register extensions, vvvv, opmask, zeroing,
+// broadcast, the ModRM and what follows) random.
+void AppendVectorInstruction(std::vector<std::uint8_t>& out, const opcode::SimdRow& row, int mode,
+                             std::mt19937& random) {
+  const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
+  int family = 0;
+  for (int f = 0; f < opcode::kFamilyCount; ++f) {
+    if (row.families & (1u << f)) {
+      family = f;
+      if (random() & 1) break;
+    }
+  }
+  int pp = 0;
+  while (!(row.prefixes & (1u << pp))) ++pp;
+  const int w = row.w != 0 ? row.w - 1 : static_cast<int>(random() & 1);
+  const int length = row.l != 0 ? row.l - 1 : static_cast<int>(random() % (family == opcode::kFamilyEvex ? 3 : 2));
+  // Outside 64-bit code the inverted R and X bits must be 1 (else les/lds/bound),
+  // and so must the high bit of vvvv.
+  const std::uint8_t rxb = mode == 64 ? static_cast<std::uint8_t>(byte() & 0xE0) | (random() % 4 == 0 ? 0 : 0xE0) : 0xE0;
+  const std::uint8_t vvvv = mode == 64 && random() % 4 == 0 ? static_cast<std::uint8_t>(byte() & 0x78) : 0x78;
+  switch (family) {
+    case opcode::kFamilyLegacy: {
+      static constexpr std::uint8_t kPrefixes[] = {0, 0x66, 0xF3, 0xF2};
+      if (pp != 0) out.push_back(kPrefixes[pp]);
+      if (mode == 64 && (w || (random() & 1))) out.push_back(static_cast<std::uint8_t>(0x40 | (w << 3) | (random() & 7)));
+      out.push_back(0x0F);
+      if (row.map == 2) out.push_back(0x38);
+      if (row.map == 3) out.push_back(0x3A);
+      break;
+    }
+    case opcode::kFamilyVex:
+      out.push_back(0xC4);
+      out.push_back(static_cast<std::uint8_t>(rxb | row.map));
+      out.push_back(static_cast<std::uint8_t>((w << 7) | vvvv | (length << 2) | pp));
+      break;
+    case opcode::kFamilyEvex:
+      out.push_back(0x62);
+      out.push_back(static_cast<std::uint8_t>(rxb | (mode == 64 ? byte() & 0x10 : 0x10) | row.map));
+      out.push_back(static_cast<std::uint8_t>((w << 7) | vvvv | 0x04 | pp));
+      out.push_back(static_cast<std::uint8_t>((byte() & 0x97) | 0x08 | (length << 5)));
+      break;
+    default:  // XOP
+      out.push_back(0x8F);
+      out.push_back(static_cast<std::uint8_t>(rxb | (row.map + 4)));
+      out.push_back(static_cast<std::uint8_t>((w << 7) | vvvv | (length << 2) | pp));
+      break;
+  }
+  out.push_back(row.opcode);
+  std::uint8_t modrm = byte();
+  if (row.mod == 1 && (modrm >> 6) == 3) modrm &= 0x3F;
+  if (row.mod == 2) modrm |= 0xC0;
+  if (row.reg != 0) modrm = static_cast<std::uint8_t>((modrm & 0xC7) | ((row.reg - 1) << 3));
+  if (row.rm != 0) modrm = static_cast<std::uint8_t>((modrm & 0xF8) | (row.rm - 1));
+  out.push_back(modrm);
+}
+
+TEST(DecodeDifferential, RandomVectorInstructionStreams) {
+  ASSERT_GT(opcode::kSimdRowTableCount, 900);
+  for (int mode : {32, 64}) {
+    std::mt19937 random(3000 + mode);
+    Comparison comparison(mode);
+    std::vector<std::uint8_t> stream;
+    for (int i = 0; i < 200000; ++i) {
+      AppendVectorInstruction(stream, opcode::kSimdRowTable[random() % opcode::kSimdRowTableCount], mode, random);
+      const int tail = 1 + static_cast<int>(random() % 10);
+      for (int k = 0; k < tail; ++k) stream.push_back(static_cast<std::uint8_t>(random()));
+    }
+    stream.resize(stream.size() + 32, 0);
+    DECODE_DATA ours;
+    for (std::size_t at = 0; at + 32 < stream.size();) {
+      comparison.Check(stream.data() + at);
+      at += static_cast<std::size_t>(DecodeIa32(ours, mode, 0, stream.data() + at, kStartupDecodeOptions));
+    }
+    comparison.Report("random vector stream");
+    EXPECT_EQ(comparison.unexplained(), 0) << mode << "-bit";
+    EXPECT_GT(comparison.vector_agree(), 50000) << mode << "-bit";  // the rest are forms the library rejects
   }
 }
 

@@ -117,7 +117,7 @@ void ExpectWellFormed(std::uint32_t entry, const std::string& where) {
     }
     return;
   }
-  EXPECT_LT(mnemonic, static_cast<std::uint32_t>(kMnemonicCount));
+  EXPECT_STRNE(MnemonicName(mnemonic), "<n/a>");  // the table or the appended names
   EXPECT_NE(entry & kEntryValidAll, 0u);
   EXPECT_LT(EntryForm(entry), static_cast<std::uint32_t>(kOperandFormCount));
   EXPECT_EQ(EntryCount(entry), FormOperandCount(static_cast<F>(EntryForm(entry))));
@@ -166,12 +166,19 @@ TEST(OpcodeTables, RegisterListAndSelectionRules) {
     if (record.opcode == 0xFF) break;
     ++records;
     EXPECT_EQ(record.opcode, 0x01);
-    EXPECT_EQ(record.selection, kSelectionBase + kSel0F01 + records - 1);
+    // The records of the table come first, then those of the added entries.
+    if (records <= 18) {
+      EXPECT_EQ(record.selection, kSelectionBase + kSel0F01 + records - 1);
+    } else {
+      EXPECT_EQ(record.selection, kSelectionExtraBase + records - 19);
+      EXPECT_NE(EntryMnemonic(kSelectionExtra[record.selection - kSelectionExtraBase]), 0u);
+    }
     EXPECT_TRUE(seen.insert({record.reg, record.rm}).second);
   }
-  EXPECT_EQ(records, 18);
-  EXPECT_EQ(k0F01RegisterList[18].opcode, 0xFF);
-  EXPECT_EQ(EntryMnemonic(kSelectionTable[k0F01RegisterList[18].selection - kSelectionBase]), 0u);
+  EXPECT_EQ(records, 18 + kSelectionExtraCount);
+  const RegisterListRecord& end = k0F01RegisterList[records];
+  EXPECT_EQ(end.opcode, 0xFF);
+  EXPECT_EQ(EntryMnemonic(kSelectionTable[end.selection - kSelectionBase]), 0u);
 
   const std::vector<std::pair<SelectionRuleRow, std::vector<std::string>>> results = {
       {kSelectPusha, {"pusha", "pushad"}},   {kSelectArpl, {"movsxd", "arpl"}},
