@@ -64,6 +64,32 @@ void ExpectThresholds(const RealCodeComparison& comparison, const char* set) {
       << " instructions have another mnemonic";
 }
 
+// The walk itself on a hand-made section: a merged WAIT and a REX before a
+// REX are deliberate differences after which the walk resynchronises on the
+// library's length, a byte the library rejects is walked by ours, and nop
+// runs are not merged.
+TEST(DecodeRealBinaries, WalkResynchronisesAndCountsEachOutcome) {
+  CodeSection section;
+  section.name = ".text";
+  section.mode = 64;
+  section.bytes = {0x9B, 0xD9, 0x3C, 0x24,  // wait; fnstcw [rsp]  (ours: one instruction)
+                   0x48, 0x48, 0x89, 0xC0,  // mov rax,rax after a second REX (ours: invalid 48)
+                   0x06,                    // push es: not in 64-bit code
+                   0x90, 0x90, 0xC3};
+  RealCodeComparison comparison;
+  const Tally tally = comparison.CompareSection("hand-made", section);
+  EXPECT_EQ(tally.instructions, 6);  // fwait, fnstcw, mov, nop, nop, ret
+  EXPECT_EQ(tally.sameLength, 6);
+  EXPECT_EQ(tally.sameMnemonic, 6);
+  EXPECT_EQ(tally.lengthDifferences, 2);
+  EXPECT_EQ(tally.libraryRejects, 1);
+  EXPECT_EQ(tally.deliberate[static_cast<int>(Deliberate::kWaitMerged)], 1);
+  EXPECT_EQ(tally.deliberate[static_cast<int>(Deliberate::kRexNotLast)], 1);
+  EXPECT_EQ(tally.bytes, 12);
+  EXPECT_TRUE(comparison.disagreements().empty());
+  EXPECT_EQ(comparison.total().instructions, 6);
+}
+
 TEST(DecodeRealBinaries, X8664SharedLibraries) {
   // Ordinary C and C++ code, a cryptography library with hand-written SIMD,
   // and a video decoder that is mostly AVX2 and AVX-512.
