@@ -306,3 +306,44 @@ TEST(DecodeRecord, EveryDecodeStartsFromAClearedRecord) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// The fields a VEX or EVEX prefix leaves in the record.
+TEST(DecodeRecord, VectorPrefixFields) {
+  // vfmadd213sd xmm0,xmm1,xmm2: VEX map 0F 38 with 66, W1, vvvv 1.
+  const DECODE_DATA vex = DecodeHex(64, "C4 E2 F1 A9 C2");
+  EXPECT_EQ(vex.map, kMap0F38 + 1);
+  EXPECT_EQ(vex.opcode, 0xA9);
+  EXPECT_EQ(vex.instructionFlags & (kInstructionFlagVex | kInstructionFlagEvex), kInstructionFlagVex);
+  EXPECT_EQ(vex.vex[0], kVexW | 1);
+  EXPECT_EQ(vex.vex[1], 0);
+  EXPECT_EQ(vex.rex, 0x48);  // W as REX.W in 64-bit code
+  EXPECT_EQ(vex.modrmPosition, 4);
+
+  // vaddps zmm0{k1}{z},zmm0,zmm2 with EVEX.R' (zmm16 as destination).
+  const DECODE_DATA evex = DecodeHex(64, "62 E1 7C C9 58 C2");
+  EXPECT_EQ(evex.instructionFlags & kInstructionFlagEvex, kInstructionFlagEvex);
+  EXPECT_EQ(evex.vex[0] >> kVexLengthShift & 3, 2);
+  EXPECT_EQ(evex.vex[1], 1 | kVexZeroing);
+  EXPECT_EQ(RegisterNumber(evex.operands[0]), 16);
+  EXPECT_EQ(RegisterClass(evex.operands[0]), kRegisterZmm);
+  EXPECT_EQ(evex.operands[0].size, kSizeUnit64Bytes);
+
+  // The compressed displacement is stored multiplied; its width stays 1.
+  const DECODE_DATA disp = DecodeHex(64, "62 F1 7C 48 58 40 02");
+  EXPECT_EQ(MemoryDisplacement(disp.operands[2]), 128);
+  EXPECT_EQ(disp.operands[2].size, 1);
+  const DECODE_DATA broadcast = DecodeHex(64, "62 F1 FD 58 58 40 02");  // vaddpd W1: 8-byte elements
+  EXPECT_TRUE(broadcast.operands[2].flags & kOperandFlagBroadcast);
+  EXPECT_EQ(MemoryDisplacement(broadcast.operands[2]), 16);
+
+  // Outside 64-bit code the inverted register bits are ignored and REX stays 0.
+  const DECODE_DATA low = DecodeHex(32, "C4 C2 71 A9 C2");
+  EXPECT_EQ(low.rex, 0);
+  EXPECT_EQ(RegisterNumber(low.operands[2]), 2);
+}
+
+}  // namespace
+}  // namespace kv

@@ -87,6 +87,20 @@ TEST_F(TargetsDecode, BranchesCallsAndLoads) {
   });
 }
 
+// Vector loads and stores refer to their memory like any memory operand: a
+// RIP-relative or 32-bit displacement is a target, an EVEX disp8 x N is not.
+TEST_F(TargetsDecode, VectorMemoryOperands) {
+  ExpectTargets({
+      {64, "0F 28 05 10 00 00 00", {{A + 7 + 16, 0}}},               // movaps xmm0,[rip+10]
+      {64, "C5 FC 10 0D 00 01 00 00", {{A + 8 + 0x100, 0}}},        // vmovups ymm1,[rip+100]
+      {64, "62 F1 FD 48 6F 05 01 00 00 00", {{A + 10 + 1, 0}}},     // vmovdqa64 zmm0,[rip+1]
+      {64, "62 F1 7C 58 58 05 F0 FF FF FF", {{A + 10 - 16, 0}}},    // broadcast from [rip-10]
+      {32, "66 0F 6F 05 00 20 00 10", {{0x10002000, 0}}},           // movdqa xmm0,[10002000]
+      {64, "62 F1 7C 48 58 40 01", {}},                              // [rax][40]: disp8 x 64
+      {64, "C4 E2 69 92 04 8D 00 10 00 00", {{0x1000, 0}}},          // gather from [xmm1*4+1000]
+  });
+}
+
 TEST_F(TargetsDecode, InvalidInstructionsHaveNone) {
   ExpectTargets({
       {32, "0F 04", {}},

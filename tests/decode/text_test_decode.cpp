@@ -186,6 +186,55 @@ TEST_F(InstructionTextDecode, SixtyFourBitTargetsBeyondFourGigabytes) {
               nullptr, 0x7FF600001000);
 }
 
+// A row of each family of the vector maps: registers by vector length, the
+// vvvv operand, opmask and zeroing after the destination, broadcast after its
+// memory operand, rounding and {sae} after the operands, and the EVEX disp8
+// shown as the real displacement (disp8 x N).
+TEST_F(InstructionTextDecode, VectorFamilies) {
+  ExpectTexts({
+      // SSE moves and arithmetic, the mandatory prefixes, REX.W pairs.
+      {64, "0F 28 C1", 3, "movaps       xmm0,xmm1"},
+      {64, "0F 10 05 10 00 00 00", 7, "movups       xmm0,[0000000010000017]"},
+      {32, "0F 11 44 24 08", 5, "movups       [esp][8],xmm0"},
+      {64, "F2 0F 58 C1", 4, "addsd        xmm0,xmm1"},
+      {32, "66 0F FE 45 F0", 5, "paddd        xmm0,[ebp][-10]"},
+      {64, "66 48 0F 6E C0", 5, "movq         xmm0,rax"},
+      {32, "66 0F 3A 16 C0 01", 6, "pextrd       eax,xmm0,1"},
+      // SSE4.2 strings, AES, the general-purpose instructions of the maps.
+      {64, "66 0F 3A 63 C1 0C", 6, "pcmpistri    xmm0,xmm1,0C"},
+      {64, "66 0F 38 DC C1", 5, "aesenc       xmm0,xmm1"},
+      {64, "F3 48 0F B8 C1", 5, "popcnt       rax,rcx"},
+      {32, "F3 0F BC C1", 4, "tzcnt        eax,ecx"},
+      {64, "F3 0F 1E FA", 4, "endbr64"},
+      {64, "F2 0F 38 F1 C1", 5, "crc32        eax,ecx"},
+      // VEX: three operands, the length picks ymm, FMA and BMI by W.
+      {64, "C5 F0 58 C2", 4, "vaddps       xmm0,xmm1,xmm2"},
+      {64, "C5 F4 58 C2", 4, "vaddps       ymm0,ymm1,ymm2"},
+      {32, "C4 E3 79 16 C0 01", 6, "vpextrd      eax,xmm0,1"},
+      {64, "C4 E2 F1 A9 C2", 5, "vfmadd213sd  xmm0,xmm1,xmm2"},
+      {64, "C4 E2 70 F2 C2", 5, "andn         eax,ecx,edx"},
+      {64, "C4 E2 F0 F2 C2", 5, "andn         rax,rcx,rdx"},
+      {64, "C4 E2 F3 F7 C2", 5, "shrx         rax,rdx,rcx"},
+      {64, "C5 F8 90 C1", 4, "kmovw        k0,k1"},
+      {32, "C5 F8 77", 3, "vzeroupper"},
+      {64, "C4 E2 69 92 04 88", 6, "vgatherdps   xmm0,[rax][xmm1]*4,xmm2"},
+      // EVEX: zmm and the high registers, mask and zeroing, broadcast,
+      // rounding, {sae}, compressed displacements.
+      {64, "62 E1 7C 48 58 C2", 6, "vaddps       zmm16,zmm0,zmm2"},
+      {64, "62 F1 7C C9 58 C2", 6, "vaddps       zmm0{k1}{z},zmm0,zmm2"},
+      {64, "62 F1 7C 58 58 40 01", 7, "vaddps       zmm0,zmm0,d,[rax][4]{1to16}"},
+      {64, "62 F1 7C 38 58 C2", 6, "vaddps       zmm0,zmm0,zmm2,{rd-sae}"},
+      {64, "62 F1 7C 18 2E C1", 6, "vucomiss     xmm0,xmm1,{sae}"},
+      {64, "62 F1 7C 48 58 40 01", 7, "vaddps       zmm0,zmm0,[rax][40]"},
+      {64, "62 F1 7C 48 58 40 FF", 7, "vaddps       zmm0,zmm0,[rax][-40]"},
+      {64, "62 F1 7C 48 58 40 04", 7, "vaddps       zmm0,zmm0,[rax][00000100]"},
+      {32, "62 F1 7C 48 10 44 24 01", 8, "vmovups      zmm0,[esp][40]"},
+      {64, "62 F1 FD 48 6F 05 01 00 00 00", 10, "vmovdqa64    zmm0,[000000001000000B]"},
+      {64, "62 F1 7D 48 76 C1", 6, "vpcmpeqd     k0,zmm0,zmm1"},
+      {64, "62 F2 7D 49 90 04 88", 7, "vpgatherdd   zmm0{k1},[rax][zmm1]*4"},
+  });
+}
+
 TEST_F(InstructionTextDecode, OptionBits) {
   // The VxD service call exists only with option 0x1.
   ExpectTexts({{32, "CD 20 01 00 0A 00", 2, "int          20"}});
