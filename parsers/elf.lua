@@ -36,6 +36,8 @@ local ET_REL, ET_EXEC, ET_DYN = 1, 2, 3
 local EM_386, EM_X86_64 = 3, 62
 local STT_OBJECT, STT_FUNC, STT_GNU_IFUNC = 1, 2, 10
 local SHN_LORESERVE = 0xFF00
+-- Real files have a dozen; a damaged count must not lay thousands.
+local MAX_PROGRAM_HEADERS_LAID = 256
 -- Relocation types that fill a GOT slot with a symbol's address.
 local GOT_RELOCATIONS = {
   [EM_X86_64] = {[6] = true, [7] = true},  -- R_X86_64_GLOB_DAT, R_X86_64_JUMP_SLOT
@@ -168,14 +170,11 @@ local function read_section_headers(reader, h)
   return list
 end
 
-function IKnowThisFile(path)
-  local reader = open_reader(path)
-  if not reader then return -1, 0, 0, 0 end
+-- The proposal for a file: base address, code size, processor 1 and flags;
+-- nil when the file is not ours.
+local function propose(reader)
   local h = read_header(reader)
-  if not h then
-    reader.close()
-    return -1, 0, 0, 0
-  end
+  if not h then return nil end
   local flags = FILE_SCAN_REFERS | FILE_SCAN_ASCII
   local base = 0
   if h.type == ET_EXEC then
@@ -190,8 +189,16 @@ function IKnowThisFile(path)
   else
     flags = flags | FILE_EDIT_BASE
   end
-  reader.close()
   return base, h.codesize, 1, flags
+end
+
+function IKnowThisFile(path)
+  local reader = open_reader(path)
+  if not reader then return -1, 0, 0, 0 end
+  local ok, base, codesize, processor, flags = pcall(propose, reader)
+  reader.close()
+  if not ok or not base then return -1, 0, 0, 0 end
+  return base, codesize, processor, flags
 end
 
 ------------------------------------------------------------------------------
@@ -226,11 +233,13 @@ function Parse:add_segment(code, address, offset, filesize, vsize, name)
     self:log("segment %s at %s left out: it runs past the end of the address space", name, hex(address))
     return false
   end
-  for _, s in ipairs(self.segments) do
-    if address < s.finish and s.start < address + size then
-      self:log("segment %s at %s left out: it overlaps %s at %s", name, hex(address), s.name, hex(s.start))
-      return false
-    end
+  -- The segments are kept in address order: the neighbours tell an overlap.
+  local segments = self.segments
+  local at = self:index_before(address + size)
+  local below = segments[at]
+  if below and below.finish > address then
+    self:log("segment %s at %s left out: it overlaps %s at %s", name, hex(address), below.name, hex(below.start))
+    return false
   end
   local added
   if code then
@@ -239,16 +248,28 @@ function Parse:add_segment(code, address, offset, filesize, vsize, name)
     added = KvnFileAddDataSegment(self.id, address, offset, filesize, vsize)
   end
   if added ~= 1 then return false end
-  self.segments[#self.segments + 1] = {start = address, finish = address + size, code = code, name = name}
+  table.insert(segments, at + 1, {start = address, finish = address + size, code = code, name = name})
   if name ~= "" then KvnFileSegmentName(self.id, address, name) end
   return true
 end
 
+-- The index of the last segment that starts below limit (0 when none).
+function Parse:index_before(limit)
+  local segments = self.segments
+  local n = #segments
+  if n == 0 or segments[n].start < limit then return n end
+  local lo, hi = 0, n  -- segments[lo].start < limit <= segments[hi].start
+  while hi - lo > 1 do
+    local mid = (lo + hi) // 2
+    if segments[mid].start < limit then lo = mid else hi = mid end
+  end
+  return lo
+end
+
 -- The segment that contains address, or nil.
 function Parse:segment_of(address)
-  for _, s in ipairs(self.segments) do
-    if address >= s.start and address < s.finish then return s end
-  end
+  local s = self.segments[self:index_before(address + 1)]
+  if s and address < s.finish then return s end
   return nil
 end
 
@@ -369,7 +390,12 @@ function Parse:lay_headers()
   if h.type == ET_REL or h.phnum == 0 then return end
   local s = self:segment_of(address)
   local size = h.is64 and 56 or 32
-  for i = 0, h.phnum - 1 do
+  local count = h.phnum
+  if count > MAX_PROGRAM_HEADERS_LAID then
+    self:log("%d program headers, the first %d laid", count, MAX_PROGRAM_HEADERS_LAID)
+    count = MAX_PROGRAM_HEADERS_LAID
+  end
+  for i = 0, count - 1 do
     local at = address + h.phoff + i * h.phentsize
     if at + size > s.finish then break end
     KvnFileMakeStruct(self.id, at, "Elf" .. suffix .. "_Phdr")

@@ -16,20 +16,6 @@
 namespace kv::elf_test {
 namespace {
 
-constexpr const char* kSample = R"(#include <stdio.h>
-#include <stdlib.h>
-int sample_counter;
-int sample_table[4] = {1, 2, 3, 4};
-static int sample_helper(int x) { return x * 3; }
-int sample_visible(int x) { return sample_helper(x) + sample_table[x & 3]; }
-int main(int argc, char** argv) {
-  printf("%d\n", sample_visible(argc));
-  puts(argv[0]);
-  sample_counter = atoi(argv[0]);
-  return sample_counter;
-}
-)";
-
 struct Variant {
   const char* label;
   std::vector<std::string> flags;
@@ -55,7 +41,7 @@ class ElfParser : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new TempFolder;
-    WriteText(*folder_ / "sample.c", kSample);
+    WriteText(*folder_ / "sample.c", kElfSample);
   }
   static void TearDownTestSuite() {
     delete folder_;

@@ -186,6 +186,7 @@ struct ListingLine {
   std::string kind;  // name, code, data, dump, comment, ...
   std::string bytes;
   std::string text;
+  std::string comment;  // the on-line comment of a body line, with its "; "
 };
 
 class Cli {
@@ -243,7 +244,8 @@ class Cli {
     for (const std::string& line : Ready("listing", file, options)) {
       const std::vector<std::string> f = Split(line, '\t');
       if (f.size() < 2) continue;
-      lines.push_back({Hex(f[0]).value_or(-1), f[1], f.size() > 2 ? f[2] : "", f.size() > 3 ? f[3] : ""});
+      lines.push_back({Hex(f[0]).value_or(-1), f[1], f.size() > 2 ? f[2] : "", f.size() > 3 ? f[3] : "",
+                       f.size() > 4 ? f[4] : ""});
     }
     return lines;
   }
@@ -278,6 +280,22 @@ inline void ExpectNoOverlap(const std::vector<Segment>& segments) {
 
 // ---------------------------------------------------------------------------
 // The toolchain.
+
+// The C program the ELF tests build: a static function, two exported ones, a
+// variable in .data and one in .bss, and three calls into the C library.
+inline constexpr const char* kElfSample = R"(#include <stdio.h>
+#include <stdlib.h>
+int sample_counter;
+int sample_table[4] = {1, 2, 3, 4};
+static int sample_helper(int x) { return x * 3; }
+int sample_visible(int x) { return sample_helper(x) + sample_table[x & 3]; }
+int main(int argc, char** argv) {
+  printf("%d\n", sample_visible(argc));
+  puts(argv[0]);
+  sample_counter = atoi(argv[0]);
+  return sample_counter;
+}
+)";
 
 // Builds with a command line; false (and the compiler's words in *why) when
 // the tool is missing or refuses.
