@@ -116,7 +116,7 @@ TEST_P(PeSampleTest, EntryPointExportsAndTlsCallbackAreNamedAndCode) {
   EXPECT_EQ(CodeAt(Listing(data, data + 4), data), nullptr) << "an exported variable is not made code";
 }
 
-TEST_P(PeSampleTest, EveryImportSlotIsNamedModuleDotFunctionAndLaidAsOnePointer) {
+TEST_P(PeSampleTest, EveryImportSlotIsNamedModuleDotFunctionOrOrdinalAndLaidAsOnePointer) {
   const RunResult run = Cli("names", path_);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto names = ParseNames(run.out);
@@ -128,6 +128,11 @@ TEST_P(PeSampleTest, EveryImportSlotIsNamedModuleDotFunctionAndLaidAsOnePointer)
         << module << "." << slot.member << " at " << HexText(slot.address);
     low = std::min(low, slot.address);
     high = std::max(high, slot.address);
+  }
+  if (!GetParam().dll) {
+    EXPECT_TRUE(std::any_of(facts_->imports.begin(), facts_->imports.end(),
+                            [](const ImportSlot& slot) { return slot.member == "#7"; }))
+        << "the executable imports korvane_ord.dll's ordinal 7";
   }
   const std::int64_t slotSize = facts_->is64 ? 8 : 4;
   const std::vector<ListingLine> lines = Listing(low, high + slotSize);

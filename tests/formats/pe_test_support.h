@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -227,7 +228,9 @@ inline ImageFacts ReadFacts(const std::string& tool, const std::string& path) {
     // A slot: lookup entry vma, hint, name (the bound-to column is empty).
     if (firstThunk >= 0 && !module.empty() && words.size() == 3 && line[0] == '\t' && Hex(words[0])) {
       const std::int64_t slotSize = facts.is64 ? 8 : 4;
-      facts.imports.push_back({facts.imageBase + firstThunk + slotIndex * slotSize, module, words[2]});
+      // An import by ordinal shows the ordinal and no name.
+      const std::string member = words[2] == "<none>" ? "#" + std::to_string(std::stoll(words[1])) : words[2];
+      facts.imports.push_back({facts.imageBase + firstThunk + slotIndex * slotSize, module, member});
       ++slotIndex;
     }
   }
@@ -373,6 +376,9 @@ struct Sample {
   bool dll;
 };
 
+// Test names and failure lines show the sample by its label.
+inline void PrintTo(const Sample& sample, std::ostream* out) { *out << sample.label; }
+
 inline const Sample kSamples[] = {
     {"Exe32", "i686-w64-mingw32-", false},
     {"Dll32", "i686-w64-mingw32-", true},
@@ -428,6 +434,16 @@ class PeImages {
       if (sample.dll) {
         args.insert(args.begin() + 1, "-shared");
         args.insert(args.begin() + 1, "-DKV_SAMPLE_DLL");
+      }
+      if (!sample.dll) {
+        const std::string library = dir_ + "/" + sample.label + "-ordinal.a";
+        const RunResult tool = RunProgram({std::string(sample.tool) + "dlltool", "-d", SourceDir() + "/pe_ordinal.def",
+                                           "-l", library});
+        if (tool.status != 0) {
+          problem_ = std::string(sample.tool) + "dlltool failed (" + std::to_string(tool.status) + "): " + tool.err;
+          return;
+        }
+        args.push_back(library);
       }
       const RunResult built = RunProgram(args);
       if (built.status != 0) {
