@@ -216,10 +216,10 @@ std::vector<std::pair<std::string, long>> RealCodeComparison::TopMnemonics(int c
 
 void RealCodeComparison::Print(const std::string& title) const {
   const Tally& t = total_;
-  std::printf("[%s] %ld instructions in %ld sections (%ld bytes): same length %.4f %%, same mnemonic %.4f %%; "
-              "%ld resynchronisations, %ld positions the library rejects\n",
-              title.c_str(), t.instructions, t.sections, t.bytes, t.LengthAgreement(), t.MnemonicAgreement(),
-              t.lengthDifferences, t.libraryRejects);
+  std::printf("[%s] %ld instructions in %ld sections (%ld bytes): same length %.4f %% (%ld differ), "
+              "same mnemonic %.4f %% (%ld differ); %ld resynchronisations, %ld positions the library rejects\n",
+              title.c_str(), t.instructions, t.sections, t.bytes, t.LengthAgreement(), t.instructions - t.sameLength,
+              t.MnemonicAgreement(), t.instructions - t.sameMnemonic, t.lengthDifferences, t.libraryRejects);
   for (int i = 0; i < static_cast<int>(Deliberate::kCount); ++i) {
     if (t.deliberate[i] != 0) std::printf("    deliberate \"%s\": %ld\n", kDeliberateNames[i], t.deliberate[i]);
   }
