@@ -1,8 +1,11 @@
 // libFuzzer target over the decoder: Decode, GetText and GetTargets of the
 // engine in 16-, 32- and 64-bit code on any bytes.
 //
-// The input's first byte picks the option word's free bits; the rest are the
-// instruction bytes, copied into a heap block of exactly 25 bytes so that
+// The input's first byte picks the option word's free bits (bits 0-3) and an
+// opening (bits 4-7): none, or the first bytes of a mandatory-prefix, 0F 38,
+// 0F 3A, VEX, EVEX or XOP encoding, so the fuzzer reaches the vector rows from
+// an empty corpus. The opening and the rest of the input are the instruction
+// bytes, copied into a heap block of exactly 25 bytes so that
 // AddressSanitizer reports any read past the decoder's limit. The document
 // answers every address with a segment, a name for some addresses (also long
 // and non-ASCII ones) and the input's bytes, so the name lookup and its
@@ -51,10 +54,34 @@ class FuzzDocument : public kv::DecodeHost {
   std::size_t size_;
 };
 
+struct Opening {
+  std::uint8_t length;
+  std::uint8_t bytes[4];
+};
+constexpr Opening kOpenings[16] = {
+    {0, {}},
+    {2, {0x66, 0x0F}},
+    {2, {0xF3, 0x0F}},
+    {2, {0xF2, 0x0F}},
+    {2, {0x0F, 0x38}},
+    {3, {0x66, 0x0F, 0x38}},
+    {3, {0x66, 0x0F, 0x3A}},
+    {3, {0xF2, 0x0F, 0x38}},
+    {1, {0xC5}},
+    {2, {0xC4, 0xE2}},
+    {2, {0xC4, 0xE3}},
+    {2, {0x62, 0xF1}},
+    {2, {0x62, 0xF2}},
+    {2, {0x62, 0xF3}},
+    {2, {0x8F, 0xE8}},
+    {2, {0x8F, 0xE9}},
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  const std::uint8_t control = data[0];
   const std::uint32_t options = kv::kStartupDecodeOptions ^
                                 ((data[0] & 1) ? kv::kDecodeOptionVxdCalls : 0) ^
                                 ((data[0] & 2) ? kv::kDecodeOptionSignedImmediates : 0) ^
@@ -64,9 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++data;
   --size;
 
+  const Opening& opening = kOpenings[control >> 4];
   const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kv::kDecodeReadLimit]);
   std::memset(block.get(), 0, kv::kDecodeReadLimit);
-  std::memcpy(block.get(), data, size < kv::kDecodeReadLimit ? size : kv::kDecodeReadLimit);
+  std::memcpy(block.get(), opening.bytes, opening.length);
+  const std::size_t room = kv::kDecodeReadLimit - opening.length;
+  std::memcpy(block.get() + opening.length, data, size < room ? size : room);
 
   FuzzDocument document(data, size);
   for (int mode : {16, 32, 64}) {

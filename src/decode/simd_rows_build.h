@@ -22,6 +22,7 @@
 #include <bit>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "decode/decode_data.h"
 #include "decode/names_table.h"
@@ -258,19 +259,49 @@ constexpr int CountRows(std::string_view text) {
 
 }  // namespace simd_detail
 
-inline constexpr int kSimdRowCount = simd_detail::CountRows(kSimdSource);
-static_assert(kSimdRowCount < (1 << 11), "row numbers exceed the entry's form bits");
+namespace simd_detail {
 
-inline constexpr auto kSimdRows = [] {
-  std::array<SimdRow, kSimdRowCount> rows{};
+inline constexpr int kSourceCount = static_cast<int>(std::size(kSimdSources));
+
+template <int Part>
+inline constexpr int kPartRowCount = CountRows(kSimdSources[Part]);
+
+template <int Part>
+inline constexpr auto kPartRows = [] {
+  std::array<SimdRow, kPartRowCount<Part>> rows{};
   int next = 0;
-  simd_detail::ForEachLine(kSimdSource, [&](simd_detail::Cursor cursor) {
-    const int made = simd_detail::ParseLine(cursor, 0, &rows[next]);
-    if (made == 2) simd_detail::ParseLine(cursor, 1, &rows[next + 1]);
+  ForEachLine(kSimdSources[Part], [&](Cursor cursor) {
+    const int made = ParseLine(cursor, 0, &rows[next]);
+    if (made == 2) ParseLine(cursor, 1, &rows[next + 1]);
     next += made;
   });
   return rows;
 }();
+
+template <int... Parts>
+constexpr int SumRowCounts(std::integer_sequence<int, Parts...>) {
+  return (kPartRowCount<Parts> + ...);
+}
+
+template <std::size_t N, int... Parts>
+constexpr std::array<SimdRow, N> JoinParts(std::integer_sequence<int, Parts...>) {
+  std::array<SimdRow, N> rows{};
+  std::size_t next = 0;
+  const auto append = [&](const auto& part) {
+    for (const SimdRow& row : part) rows[next++] = row;
+  };
+  (append(kPartRows<Parts>), ...);
+  return rows;
+}
+
+}  // namespace simd_detail
+
+inline constexpr int kSimdRowCount =
+    simd_detail::SumRowCounts(std::make_integer_sequence<int, simd_detail::kSourceCount>{});
+static_assert(kSimdRowCount < (1 << 11), "row numbers exceed the entry's form bits");
+
+inline constexpr auto kSimdRows = simd_detail::JoinParts<static_cast<std::size_t>(kSimdRowCount)>(
+    std::make_integer_sequence<int, simd_detail::kSourceCount>{});
 
 // Row keys: family, map and opcode.
 constexpr int SimdKey(int family, int map, int opcode) { return (family * kSimdMapCount + map) * 256 + opcode; }

@@ -27,7 +27,7 @@
 
 namespace kv::opcode {
 
-inline constexpr std::string_view kSimdSource = R"(
+inline constexpr std::string_view kSimdSource0 = R"(
 # ---- 0F map: SSE moves and arithmetic
 LVE 0F 10 NP movups Vx,Wx
 LVE 0F 10 66 movupd Vx,Wx
@@ -137,6 +137,9 @@ LVE 0F 5F F3 maxss Vo,Ho,Wss sae
 LVE 0F 5F F2 maxsd Vo,Ho,Wq sae
 # ---- 0F map: MMX and SSE2 integer
 L   0F 60 NP punpcklbw Pq,Qd
+)";
+
+inline constexpr std::string_view kSimdSource1 = R"(
 LVE 0F 60 66 punpcklbw Vx,Hx,Wx
 L   0F 61 NP punpcklwd Pq,Qd
 LVE 0F 61 66 punpcklwd Vx,Hx,Wx
@@ -247,6 +250,9 @@ V   0F 41 NP kandw/kandq KG,KH,KU L1 reg
 V   0F 41 66 kandb/kandd KG,KH,KU L1 reg
 V   0F 42 NP kandnw/kandnq KG,KH,KU L1 reg
 V   0F 42 66 kandnb/kandnd KG,KH,KU L1 reg
+)";
+
+inline constexpr std::string_view kSimdSource2 = R"(
 V   0F 44 NP knotw/knotq KG,KU L0 reg
 V   0F 44 66 knotb/knotd KG,KU L0 reg
 V   0F 45 NP korw/korq KG,KH,KU L1 reg
@@ -357,6 +363,9 @@ LV  0F DB 66 pand Vx,Hx,Wx
 E   0F DB 66 vpandd/vpandq Vx,Hx,Wx bw
 L   0F DC NP paddusb Pq,Qq
 LVE 0F DC 66 paddusb Vx,Hx,Wx
+)";
+
+inline constexpr std::string_view kSimdSource3 = R"(
 L   0F DD NP paddusw Pq,Qq
 LVE 0F DD 66 paddusw Vx,Hx,Wx
 L   0F DE NP pmaxub Pq,Qq
@@ -467,6 +476,9 @@ E   38 10 F3 vpmovuswb Wh,Vx W0
 E   38 11 66 vpsravw Vx,Hx,Wx W1
 E   38 11 F3 vpmovusdb Wf,Vx W0
 E   38 12 66 vpsllvw Vx,Hx,Wx W1
+)";
+
+inline constexpr std::string_view kSimdSource4 = R"(
 E   38 12 F3 vpmovusqb We,Vx W0
 V   38 13 66 vcvtph2ps Vx,Wh W0
 E   38 13 66 vcvtph2ps Vx,Wh W0 sae
@@ -577,6 +589,9 @@ VE  38 52 66 vpdpwssd Vx,Hx,Wx W0 b4
 VE  38 53 66 vpdpwssds Vx,Hx,Wx W0 b4
 E   38 54 66 vpopcntb/vpopcntw Vx,Wx
 E   38 55 66 vpopcntd/vpopcntq Vx,Wx bw
+)";
+
+inline constexpr std::string_view kSimdSource5 = R"(
 V   38 58 66 vpbroadcastd Vx,Wd W0
 E   38 58 66 vpbroadcastd Vx,Wd W0
 V   38 59 66 vpbroadcastq Vx,Wq W0
@@ -687,6 +702,9 @@ V   38 F5 F2 pdep Gy,By,Ey
 L   38 F6 66 adcx Gy,Ey
 L   38 F6 F3 adox Gy,Ey
 V   38 F6 F2 mulx Gy,By,Ey
+)";
+
+inline constexpr std::string_view kSimdSource6 = R"(
 V   38 F7 NP bextr Gy,Ey,By
 V   38 F7 66 shlx Gy,Ey,By
 V   38 F7 F3 sarx Gy,Ey,By
@@ -797,6 +815,9 @@ V   3A 6F 66 vfmsubsd Vo,Ho,Wo,Lo
 V   3A 78 66 vfnmaddps Vx,Hx,Wx,Lx
 V   3A 79 66 vfnmaddpd Vx,Hx,Wx,Lx
 V   3A 7A 66 vfnmaddss Vo,Ho,Wo,Lo
+)";
+
+inline constexpr std::string_view kSimdSource7 = R"(
 V   3A 7B 66 vfnmaddsd Vo,Ho,Wo,Lo
 V   3A 7C 66 vfnmsubps Vx,Hx,Wx,Lx
 V   3A 7D 66 vfnmsubpd Vx,Hx,Wx,Lx
@@ -862,5 +883,10 @@ X   X9 E2 NP vphsubwd Vo,Wo
 X   X9 E3 NP vphsubdq Vo,Wo
 X   XA 10 NP bextr Gy,Ey,Id
 )";
+
+
+// The table in parts: each part is compiled in a constant evaluation of its
+// own, which keeps every evaluation within the compilers' step limits.
+inline constexpr std::string_view kSimdSources[] = {kSimdSource0, kSimdSource1, kSimdSource2, kSimdSource3, kSimdSource4, kSimdSource5, kSimdSource6, kSimdSource7};
 
 }  // namespace kv::opcode
