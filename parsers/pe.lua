@@ -11,8 +11,9 @@
 -- pe.sture), every section a segment at base + its RVA (a code segment when
 -- it is executable) with its raw data and its virtual size. Then come the
 -- names and the code: the entry point, the exports, one name and one data
--- element per import slot (module.function, or module.#ordinal), so that a
--- call or jump through the slot shows the import, the TLS callbacks and, in
+-- element per import slot (module.function, or module.#ordinal; delay-load
+-- imports alike), so that a call or jump through the slot shows the import,
+-- the TLS callbacks and, in
 -- PE32+ images, the function starts of the exception directory.
 --
 -- Bad input never stops the parse with a Lua error: every read of the file
@@ -211,6 +212,7 @@ function Parse.new(id, base, codesize)
     sections = {},   -- {rva, span, offset, fileSize} of the mapped sections
     names = {},      -- name text -> address, of the names added
     problems = 0,
+    slots = 0,       -- import slots named, delay-load ones included
     counts = {exports = 0, imports = 0, modules = 0, tls = 0, functions = 0},
   }, Parse)
 end
@@ -503,7 +505,10 @@ local function ModuleName(dll)
   return stem ~= nil and stem ~= "" and stem or dll
 end
 
-function Parse:ImportSlot(module, lookupRva, slotRva)
+-- One slot of an import address table, named after the entry of its lookup
+-- table (rvaShift turns the entry's hint/name address into an RVA). nil when
+-- the entry cannot be read, false at the table's end, else true.
+function Parse:ImportSlot(module, lookupRva, slotRva, rvaShift)
   local h = self.h
   local entry = self:ReadRva(h.is64 and "<i8" or "<I4", lookupRva, h.slotSize)
   if entry == nil then return nil end
@@ -513,7 +518,7 @@ function Parse:ImportSlot(module, lookupRva, slotRva)
   if byOrdinal then
     function_ = "#" .. (entry & 0xFFFF)
   else
-    function_ = self:StringAt((entry & 0x7FFFFFFF) + 2)
+    function_ = self:StringAt(((entry - rvaShift) & 0x7FFFFFFF) + 2)
     if not function_ then
       self:Problem("import slot %X of %s: the function's name cannot be read", self.base + slotRva, module)
       function_ = "?"
@@ -529,10 +534,37 @@ function Parse:ImportSlot(module, lookupRva, slotRva)
   return true
 end
 
+-- Names the slots of one module's import address table; false when the
+-- limit of all slots was reached.
+function Parse:ImportTable(what, i, dll, lookup, thunks, rvaShift)
+  if thunks == 0 then
+    self:Problem("%s descriptor %d (%s) has no address table", what, i, dll)
+    return true
+  end
+  local module = ModuleName(dll)
+  if lookup == 0 then lookup = thunks end
+  self.counts.modules = self.counts.modules + 1
+  KvnFileCommentline(self.id, self.base + thunks, what:gsub("^%l", string.upper) .. "s from " .. dll)
+  for j = 0, kMaxImportSlots do
+    if self.slots >= kMaxImportSlots then
+      self:Problem("more than %d import slots; the rest are not read", kMaxImportSlots)
+      return false
+    end
+    local step = j * self.h.slotSize
+    local result = self:ImportSlot(module, lookup + step, thunks + step, rvaShift)
+    if result == nil then
+      self:Problem("%s lookup table of %s cut short after %d entries", what, dll, j)
+      return true
+    end
+    if not result then return true end
+    self.slots = self.slots + 1
+  end
+  return true
+end
+
 function Parse:Imports()
   local directory = self:Directory(2)
   if not directory then return end
-  local slots = 0
   KvnFileMakeHex(self.id)
   KvnFileMakePerline(self.id, 1)
   for i = 0, kMaxDescriptors - 1 do
@@ -550,30 +582,43 @@ function Parse:Imports()
       self:Problem("import descriptor %d: the module name cannot be read", i)
       dll = "module" .. i
     end
-    if thunks == 0 then
-      self:Problem("import descriptor %d (%s) has no address table", i, dll)
-    else
-      local module = ModuleName(dll)
-      if lookup == 0 then lookup = thunks end
-      self.counts.modules = self.counts.modules + 1
-      KvnFileCommentline(self.id, self.base + thunks, "Imports from " .. dll)
-      for j = 0, kMaxImportSlots do
-        if slots >= kMaxImportSlots then
-          self:Problem("more than %d import slots; the rest are not read", kMaxImportSlots)
-          return
-        end
-        local step = j * self.h.slotSize
-        local result = self:ImportSlot(module, lookup + step, thunks + step)
-        if result == nil then
-          self:Problem("import lookup table of %s cut short after %d entries", dll, j)
-          break
-        end
-        if not result then break end
-        slots = slots + 1
-      end
-    end
+    if not self:ImportTable("import", i, dll, lookup, thunks, 0) then return end
   end
   self:Problem("more than %d import descriptors; the rest are not read", kMaxDescriptors)
+end
+
+-- Delay-load imports: descriptors of 32 bytes up to an empty one (or the
+-- directory's size). Attribute bit 0 clear marks the old form whose fields
+-- are virtual addresses of the image at its own base instead of RVAs.
+function Parse:DelayImports()
+  local directory = self:Directory(14)
+  if not directory then return end
+  KvnFileMakeHex(self.id)
+  KvnFileMakePerline(self.id, 1)
+  local count = math.min(kMaxDescriptors, directory.size >= 32 and directory.size // 32 or kMaxDescriptors)
+  for i = 0, count - 1 do
+    local rva = directory.rva + i * 32
+    local text = self.reader:bytes(self:OffsetOf(rva, 32) or -1, 32)
+    if not text then
+      self:Problem("delay import descriptor %d at RVA %X cannot be read", i, rva)
+      return
+    end
+    local attributes, nameRva, _, thunks, lookup = string.unpack("<I4I4I4I4I4", text)
+    if nameRva == 0 and thunks == 0 then return end
+    self:Struct(self.base + rva, 32, "IMAGE_DELAYLOAD_DESCRIPTOR")
+    local shift = 0
+    if attributes & 1 == 0 then
+      shift = self.h.imageBase
+      nameRva, thunks = nameRva - shift, thunks - shift
+      lookup = lookup ~= 0 and lookup - shift or 0
+    end
+    local dll = self:StringAt(nameRva & 0xFFFFFFFF)
+    if not dll then
+      self:Problem("delay import descriptor %d: the module name cannot be read", i)
+      dll = "module" .. i
+    end
+    if not self:ImportTable("delay import", i, dll, lookup & 0xFFFFFFFF, thunks & 0xFFFFFFFF, shift) then return end
+  end
 end
 
 function Parse:TlsCallbacks()
@@ -656,6 +701,7 @@ function Parse:Run(path)
   self:EntryPoint()
   self:Exports()
   self:Imports()
+  self:DelayImports()
   self:TlsCallbacks()
   self:RuntimeFunctions()
   local c = self.counts

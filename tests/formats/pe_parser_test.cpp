@@ -168,6 +168,25 @@ TEST_P(PeSampleTest, CallAndJumpThroughImportSlotsShowTheImportsName) {
   EXPECT_NE(jump->text.find("[msvcrt.strlen]"), std::string::npos) << jump->text;
 }
 
+// The executables only: they import through a delay-load descriptor.
+class PeExeTest : public PeSampleTest {};
+
+TEST_P(PeExeTest, DelayLoadImportSlotIsNamedAndShownInTheCall) {
+  std::int64_t slot = SymbolEndingWith(*facts_, "imp_korvane_delayed");  // __imp_ of PE32+
+  if (slot == -1) slot = SymbolEndingWith(*facts_, "imp__korvane_delayed");  // __imp__ of PE32
+
+  ASSERT_NE(slot, -1) << "nm lists no import slot of korvane_delayed";
+  const RunResult run = Cli("names", path_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(HasName(ParseNames(run.out), slot, "korvane_delay.korvane_delayed")) << HexText(slot);
+  const std::int64_t main = Symbol("main");
+  bool call = false;
+  for (const ListingLine& line : Listing(main, main + 0x80)) {
+    call = call || (line.kind == "code" && line.text.find("[korvane_delay.korvane_delayed]") != std::string::npos);
+  }
+  EXPECT_TRUE(call) << "main does not show the delay-load slot's name";
+}
+
 TEST_P(PeSampleTest, HeaderStructuresAreLaidWithTheirFieldNames) {
   const std::vector<unsigned char> bytes = ReadFile(path_);
   const HeaderOffsets h = ReadHeaderOffsets(bytes);
@@ -191,6 +210,32 @@ TEST_P(PeSampleTest, HeaderStructuresAreLaidWithTheirFieldNames) {
     EXPECT_NE(textAt(header, "comment").find("Section " + facts_->sections[i].name), std::string::npos) << i;
     EXPECT_NE(textAt(header + 12, "data").find("VirtualAddress"), std::string::npos) << i;
   }
+}
+
+TEST_P(PeExeTest, DelayLoadDescriptorOfAddressesInsteadOfRvasNamesTheSameSlot) {
+  if (facts_->is64) GTEST_SKIP() << "the address form exists only in PE32 images";
+  // The older form of the descriptor (attribute bit 0 clear) holds virtual
+  // addresses, and so do the hint/name entries of its name table.
+  std::vector<unsigned char> bytes = ReadFile(path_);
+  const HeaderOffsets h = ReadHeaderOffsets(bytes);
+  const std::size_t descriptor = OffsetOfRva(bytes, h, Get32(bytes, h.directories + 13 * 8)).value();
+  const std::uint32_t base = static_cast<std::uint32_t>(facts_->imageBase);
+  ASSERT_EQ(Get32(bytes, descriptor) & 1, 1u);
+  Put32(bytes, descriptor, 0);
+  for (int field = 1; field <= 6; ++field) {
+    const std::size_t at = descriptor + static_cast<std::size_t>(field) * 4;
+    if (Get32(bytes, at) != 0) Put32(bytes, at, Get32(bytes, at) + base);
+  }
+  std::size_t entry = OffsetOfRva(bytes, h, Get32(bytes, descriptor + 16) - base).value();
+  for (; Get32(bytes, entry) != 0; entry += 4) {
+    if ((Get32(bytes, entry) & 0x80000000u) == 0) Put32(bytes, entry, Get32(bytes, entry) + base);
+  }
+  const std::string copy = PeImages::Get().Dir() + "/delay-addresses.exe";
+  WriteFile(copy, bytes);
+  const std::int64_t slot = SymbolEndingWith(*facts_, "imp__korvane_delayed");
+  const RunResult run = Cli("names", copy);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(HasName(ParseNames(run.out), slot, "korvane_delay.korvane_delayed")) << HexText(slot);
 }
 
 // PE32+ images only: their exception directory lists every function.
@@ -238,6 +283,7 @@ TEST_P(PeSampleTest, ChosenBaseMovesSegmentsNamesAndTlsCallbacks) {
 std::string SampleName(const ::testing::TestParamInfo<Sample>& info) { return info.param.label; }
 
 INSTANTIATE_TEST_SUITE_P(MingwSamples, PeSampleTest, ::testing::ValuesIn(kSamples), SampleName);
+INSTANTIATE_TEST_SUITE_P(MingwSamples, PeExeTest, ::testing::Values(kSamples[0], kSamples[2]), SampleName);
 INSTANTIATE_TEST_SUITE_P(MingwSamples, PeSample64Test, ::testing::Values(kSamples[2], kSamples[3]), SampleName);
 
 }  // namespace

@@ -2,7 +2,7 @@
  * as a DLL (KV_SAMPLE_DLL) for i386 and AMD64: two exported functions and an
  * exported variable, calls into KERNEL32 through the import address table
  * (the Windows headers declare the functions as imports), an import by
- * ordinal in the executables, msvcrt functions
+ * ordinal and a delay-load import in the executables, msvcrt functions
  * reached through the import library's jump thunks, and a TLS callback in the
  * callback list of the C runtime's TLS directory. */
 #include <windows.h>
@@ -47,13 +47,15 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   return TRUE;
 }
 #else
-/* Imported by ordinal only (pe_ordinal.def gives the import library). */
+/* Imported by ordinal only (pe_ordinal.def gives the import library) and
+ * through a delay-load import (pe_delay.def). */
 __declspec(dllimport) int korvane_by_ordinal(int value);
+__declspec(dllimport) int korvane_delayed(int value);
 
 int main(int argc, char** argv) {
   (void)argv;
   printf("%u\n", korvane_sample_ticks("sample") + (unsigned)korvane_sample_add(argc, 2) +
-                     (unsigned)korvane_by_ordinal(argc));
+                     (unsigned)korvane_by_ordinal(argc) + (unsigned)korvane_delayed(argc));
   ExitProcess(0);
 }
 #endif

@@ -246,6 +246,14 @@ inline ImageFacts ReadFacts(const std::string& tool, const std::string& path) {
   return facts;
 }
 
+// The address of the first symbol whose name ends with tail, or -1.
+inline std::int64_t SymbolEndingWith(const ImageFacts& facts, const std::string& tail) {
+  for (const auto& [name, address] : facts.symbols) {
+    if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) return address;
+  }
+  return -1;
+}
+
 // ---------------------------------------------------------------------------
 // The tables korvane-cli prints.
 
@@ -436,14 +444,18 @@ class PeImages {
         args.insert(args.begin() + 1, "-DKV_SAMPLE_DLL");
       }
       if (!sample.dll) {
-        const std::string library = dir_ + "/" + sample.label + "-ordinal.a";
-        const RunResult tool = RunProgram({std::string(sample.tool) + "dlltool", "-d", SourceDir() + "/pe_ordinal.def",
-                                           "-l", library});
-        if (tool.status != 0) {
-          problem_ = std::string(sample.tool) + "dlltool failed (" + std::to_string(tool.status) + "): " + tool.err;
-          return;
+        // Import libraries: one by ordinal only, one of delay-load imports.
+        for (const char* kind : {"ordinal", "delay"}) {
+          const std::string library = dir_ + "/" + sample.label + "-" + kind + ".a";
+          const RunResult tool =
+              RunProgram({std::string(sample.tool) + "dlltool", "-d", SourceDir() + "/pe_" + kind + ".def",
+                          kind == std::string("delay") ? "-y" : "-l", library});
+          if (tool.status != 0) {
+            problem_ = std::string(sample.tool) + "dlltool failed (" + std::to_string(tool.status) + "): " + tool.err;
+            return;
+          }
+          args.push_back(library);
         }
-        args.push_back(library);
       }
       const RunResult built = RunProgram(args);
       if (built.status != 0) {
@@ -452,11 +464,32 @@ class PeImages {
       }
       paths_[sample.label] = path;
       facts_[sample.label] = ReadFacts(sample.tool, path);
+      if (!sample.dll && !EnterDelayDirectory(path, facts_[sample.label])) {
+        problem_ = std::string("no delay-load import descriptor in ") + path;
+        return;
+      }
     }
   }
   ~PeImages() {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
     std::filesystem::remove_all(ConfigHome());
+  }
+
+  // The GNU linker builds the delay-load descriptor but leaves the image's
+  // delay-import directory entry empty; the entry is written here from the
+  // descriptor's symbol (one descriptor of 32 bytes).
+  static bool EnterDelayDirectory(const std::string& path, const ImageFacts& facts) {
+    for (const auto& [name, address] : facts.symbols) {
+      if (name.find("DELAY_IMPORT_DESCRIPTOR_") == std::string::npos) continue;
+      std::vector<unsigned char> bytes = ReadFile(path);
+      const std::uint32_t lfanew = Get32(bytes, 0x3C);
+      const std::size_t directories = lfanew + 24 + (Get16(bytes, lfanew + 24) == 0x20B ? 112 : 96);
+      Put32(bytes, directories + 13 * 8, static_cast<std::uint32_t>(address - facts.imageBase));
+      Put32(bytes, directories + 13 * 8 + 4, 32);
+      WriteFile(path, bytes);
+      return true;
+    }
+    return false;
   }
 
   std::string dir_;
