@@ -212,8 +212,11 @@ TEST_P(PeSampleTest, HeaderStructuresAreLaidWithTheirFieldNames) {
   }
 }
 
-TEST_P(PeExeTest, DelayLoadDescriptorOfAddressesInsteadOfRvasNamesTheSameSlot) {
-  if (facts_->is64) GTEST_SKIP() << "the address form exists only in PE32 images";
+// The PE32 executable only: the address form of delay-load descriptors
+// exists only in PE32 images.
+class PeExe32Test : public PeSampleTest {};
+
+TEST_P(PeExe32Test, DelayLoadDescriptorOfAddressesInsteadOfRvasNamesTheSameSlot) {
   // The older form of the descriptor (attribute bit 0 clear) holds virtual
   // addresses, and so do the hint/name entries of its name table.
   std::vector<unsigned char> bytes = ReadFile(path_);
@@ -283,6 +286,7 @@ TEST_P(PeSampleTest, ChosenBaseMovesSegmentsNamesAndTlsCallbacks) {
 std::string SampleName(const ::testing::TestParamInfo<Sample>& info) { return info.param.label; }
 
 INSTANTIATE_TEST_SUITE_P(MingwSamples, PeSampleTest, ::testing::ValuesIn(kSamples), SampleName);
+INSTANTIATE_TEST_SUITE_P(MingwSamples, PeExe32Test, ::testing::Values(kSamples[0]), SampleName);
 INSTANTIATE_TEST_SUITE_P(MingwSamples, PeExeTest, ::testing::Values(kSamples[0], kSamples[2]), SampleName);
 INSTANTIATE_TEST_SUITE_P(MingwSamples, PeSample64Test, ::testing::Values(kSamples[2], kSamples[3]), SampleName);
 
