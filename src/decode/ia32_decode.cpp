@@ -282,7 +282,8 @@ void LookupOpcode(DecodeState& s) {
   ++s.position;
   std::uint32_t entry;
   if (r.map == kMapOneByte) {
-    if (IsVectorPrefix(s)) {
+    const std::uint8_t opcode = r.opcode;
+    if ((opcode == 0xC4 || opcode == 0xC5 || opcode == 0x62 || opcode == 0x8F) && IsVectorPrefix(s)) {
       entry = DecodeVectorPrefix(s);
       SetSizes(s);  // W of the prefix sets the operand size like REX.W
       CheckValidity(s, entry);

@@ -214,23 +214,12 @@ std::uint8_t SizeFromCode(std::uint8_t size_code, int operand_size, int mode) {
 }
 
 int DecodeVectorOperand(DecodeState& s, int index, int at);
-int DecodeByKind(DecodeState& s, int index, int at, OperandMethod method, std::uint8_t size);
 
-int DecodeOperand(DecodeState& s, int index, int at) {
-  DECODE_DATA& r = s.record;
-  if (opcode::EntryIsSimdRow(r.entry)) return DecodeVectorOperand(s, index, at);
-  OPERAND_DATA& op = r.operands[index];
-  const std::uint8_t code =
-      static_cast<std::uint8_t>(kOperandForms[EntryForm(r.entry) % kOperandFormCount][index]);
-  const OperandMethod method = MethodOf(code);
-  op.method = code;
-  op.kind = method.kind;
-  op.sizeCode = method.sizeCode;
-  const std::uint8_t size = SizeOf(method.sizeCode, r.operandSize, r.mode);
-  return DecodeByKind(s, index, at, method, size);
-}
+namespace {
 
-int DecodeByKind(DecodeState& s, int index, int at, OperandMethod method, std::uint8_t size) {
+// Inlined into both operand steps: the plain one is the decoder's hot path.
+[[gnu::always_inline]] inline int DecodeByKind(DecodeState& s, int index, int at, OperandMethod method,
+                                               std::uint8_t size) {
   DECODE_DATA& r = s.record;
   OPERAND_DATA& op = r.operands[index];
   switch (method.kind) {
@@ -361,9 +350,25 @@ int DecodeByKind(DecodeState& s, int index, int at, OperandMethod method, std::u
       op.size = 4;
       op.value = static_cast<std::int64_t>(s.Read(at + 1, 2) | (s.Read(at + 3, 2) << 16));
       return 5;
-    default:  // kind 0, and the VEX register kind that no map reaches yet
+    default:  // kind 0; kind 6 is decoded by the vector rows only
       return 0;
   }
+}
+
+}  // namespace
+
+int DecodeOperand(DecodeState& s, int index, int at) {
+  DECODE_DATA& r = s.record;
+  if (opcode::EntryIsSimdRow(r.entry)) return DecodeVectorOperand(s, index, at);
+  OPERAND_DATA& op = r.operands[index];
+  const std::uint8_t code =
+      static_cast<std::uint8_t>(kOperandForms[EntryForm(r.entry) % kOperandFormCount][index]);
+  const OperandMethod method = MethodOf(code);
+  op.method = code;
+  op.kind = method.kind;
+  op.sizeCode = method.sizeCode;
+  const std::uint8_t size = SizeOf(method.sizeCode, r.operandSize, r.mode);
+  return DecodeByKind(s, index, at, method, size);
 }
 
 namespace {
