@@ -447,7 +447,12 @@ function Parse:symbol_address(symbol)
   return self.bias + symbol.value
 end
 
+-- Names the symbols of .symtab and .dynsym and makes the functions code, in
+-- address order: the name store and the region table append what comes in
+-- ascending order, while the tables' own order (hash order in .dynsym)
+-- would insert every entry in the middle.
 function Parse:name_symbols()
+  local found = {}
   for _, table in ipairs(self.sections) do
     if table.type == SHT_SYMTAB or table.type == SHT_DYNSYM then
       local symbols = self:read_symbols(table)
@@ -457,11 +462,25 @@ function Parse:name_symbols()
         if symbol.name ~= "" and (kind == STT_FUNC or kind == STT_GNU_IFUNC or kind == STT_OBJECT or kind == 0) then
           local address = self:symbol_address(symbol)
           if address and self:segment_of(address) then
-            self:name(address, symbol.name)
-            if kind == STT_FUNC or kind == STT_GNU_IFUNC then self:make_code(address) end
+            found[#found + 1] = {address = address, name = symbol.name,
+                                 code = kind == STT_FUNC or kind == STT_GNU_IFUNC}
           end
         end
       end
+    end
+  end
+  -- Stable for equal addresses: the order of the tables decides which name is first.
+  for i, symbol in ipairs(found) do symbol.order = i end
+  table.sort(found, function(a, b)
+    if a.address ~= b.address then return a.address < b.address end
+    return a.order < b.order
+  end)
+  local last_code
+  for _, symbol in ipairs(found) do
+    self:name(symbol.address, symbol.name)
+    if symbol.code and symbol.address ~= last_code then
+      self:make_code(symbol.address)
+      last_code = symbol.address
     end
   end
 end
