@@ -202,6 +202,83 @@ TEST_F(ElfParser, AStrippedExecutableKeepsItsDynamicSymbolsPltNamesAndEntryPoint
   EXPECT_FALSE(HasName(names, "main", NmSymbols(file, "T").at("main")));
 }
 
+// The PT_LOAD entries of a file's program header table: (vaddr, offset,
+// filesz, memsz, executable).
+struct Load {
+  std::int64_t vaddr, offset, filesz, memsz;
+  bool executable;
+};
+
+std::vector<Load> LoadsOf(const std::vector<unsigned char>& bytes) {
+  const bool is64 = bytes[4] == 2;
+  const std::uint64_t phoff = LittleEndian(bytes, is64 ? 0x20 : 0x1C, is64 ? 8 : 4);
+  const std::uint64_t phentsize = LittleEndian(bytes, is64 ? 0x36 : 0x2A, 2);
+  const std::uint64_t phnum = LittleEndian(bytes, is64 ? 0x38 : 0x2C, 2);
+  std::vector<Load> loads;
+  for (std::uint64_t i = 0; i < phnum; ++i) {
+    const std::size_t p = phoff + i * phentsize;
+    if (LittleEndian(bytes, p, 4) != 1) continue;
+    const auto field = [&](int at64, int at32) {
+      return static_cast<std::int64_t>(LittleEndian(bytes, p + (is64 ? at64 : at32), is64 ? 8 : 4));
+    };
+    const std::uint64_t flags = LittleEndian(bytes, p + (is64 ? 4 : 24), 4);
+    loads.push_back({field(16, 8), field(8, 4), field(32, 16), field(40, 20), (flags & 1) != 0});
+  }
+  return loads;
+}
+
+TEST_F(ElfParser, WithoutSectionHeadersTheLoadedProgramHeadersAreTheSegments) {
+  for (const Variant& variant : {Variants()[0], Variants()[6]}) {
+    SCOPED_TRACE(variant.label);
+    std::string why;
+    const std::string file = Built(variant, &why);
+    if (file.empty()) continue;  // no multilib for -m32
+    std::vector<unsigned char> bytes = ReadFile(file);
+    const bool is64 = bytes[4] == 2;
+    // No section header table: e_shoff, e_shnum and e_shstrndx cleared.
+    for (std::size_t i = 0; i < (is64 ? 8u : 4u); ++i) bytes[(is64 ? 0x28 : 0x20) + i] = 0;
+    for (std::size_t i = 0; i < 4; ++i) bytes[(is64 ? 0x3C : 0x30) + i] = 0;
+    const std::string bare = file + "-no-sections";
+    WriteFile(bare, bytes);
+
+    const std::vector<Load> loads = LoadsOf(bytes);
+    ASSERT_GE(loads.size(), 2u);
+    constexpr std::int64_t base = 0;  // the proposal: 0 for a PIE, a fixed file at its own addresses
+    const std::vector<Segment> segments = cli.Segments(bare, {"--no-refs"});
+    ExpectNoOverlap(segments);
+    ASSERT_EQ(segments.size(), loads.size());
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+      const auto match = std::find_if(segments.begin(), segments.end(),
+                                       [&](const Segment& s) { return s.address == base + loads[i].vaddr; });
+      ASSERT_NE(match, segments.end()) << HexText(loads[i].vaddr);
+      EXPECT_EQ(match->offset, loads[i].offset);
+      EXPECT_EQ(match->fileSize, loads[i].filesz);
+      EXPECT_EQ(match->size, std::max(loads[i].filesz, loads[i].memsz));
+      EXPECT_EQ(match->code, loads[i].executable ? variant.codeSize : std::string("data"));
+      EXPECT_TRUE(match->name.starts_with("LOAD")) << match->name;
+    }
+    const std::vector<std::string> log = cli.Ready("log", bare, {"--no-refs"});
+    EXPECT_NE(std::find(log.begin(), log.end(), "ELF: no section gives a segment: the program headers are used"),
+              log.end());
+    const std::int64_t entry = EntryOf(bare);
+    EXPECT_TRUE(HasName(cli.Names(bare, {"--no-refs"}), "_start", entry));
+    const std::vector<ListingLine> listing = cli.Listing(bare, {"--no-refs", "--from", HexText(entry)});
+    const auto code = std::find_if(listing.begin(), listing.end(), [&](const ListingLine& line) {
+      return line.address == entry && line.kind != "name";
+    });
+    ASSERT_NE(code, listing.end());
+    EXPECT_EQ(code->kind, "code");
+    // The ELF header is laid at the start of the segment that maps file offset 0.
+    const auto first = std::find_if(loads.begin(), loads.end(), [](const Load& l) { return l.offset == 0; });
+    ASSERT_NE(first, loads.end());
+    const std::vector<ListingLine> header =
+        cli.Listing(bare, {"--no-refs", "--from", HexText(base + first->vaddr), "--to", HexText(base + first->vaddr + 1)});
+    const auto ident = std::find_if(header.begin(), header.end(), [](const ListingLine& l) { return l.kind == "data"; });
+    ASSERT_NE(ident, header.end());
+    EXPECT_EQ(ident->comment.rfind("; e_ident", 0), 0u) << ident->comment;
+  }
+}
+
 // Symbols of a relocatable file as nm -f sysv prints them: name -> (section,
 // value within the section).
 std::map<std::string, std::pair<std::string, std::int64_t>> SysvSymbols(const std::string& file) {
