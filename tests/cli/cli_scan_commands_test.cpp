@@ -5,7 +5,6 @@
 // line; the usage errors of each command.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -147,8 +146,8 @@ TEST_F(CliScans, FindPrintsTheSlotInTheCopyTextForm) {
     EXPECT_EQ(result.status, 0) << ::testing::PrintToString(row.args) << result.err;
     EXPECT_EQ(result.out, row.out) << ::testing::PrintToString(row.args);
     // The window reported the find's end.
-    EXPECT_TRUE(std::regex_search(result.err, std::regex("Find1 for '.*' is finished in ")))
-        << ::testing::PrintToString(row.args) << result.err;
+    const std::size_t report = result.err.find("korvane-cli: Find1 for '" + row.args[1] + "' is finished in ");
+    EXPECT_NE(report, std::string::npos) << ::testing::PrintToString(row.args) << result.err;
   }
 }
 
