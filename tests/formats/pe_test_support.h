@@ -8,7 +8,9 @@
 // fact about the sample program is never written into a test by hand.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -165,12 +167,10 @@ struct ImageFacts {
   std::map<std::string, std::int64_t> symbols;  // nm, without leading _ and @n
 };
 
-// Reads `objdump -h -p` and `nm` of an image; tool is the cross prefix, e.g.
-// "x86_64-w64-mingw32-".
-inline ImageFacts ReadFacts(const std::string& tool, const std::string& path) {
+// Reads the output of `objdump -h -p` and of `nm` for an image.
+inline ImageFacts ParseFacts(const std::string& objdumpText, const std::string& nmText) {
   ImageFacts facts;
-  const RunResult dump = RunProgram({tool + "objdump", "-h", "-p", path});
-  const std::vector<std::string> lines = Lines(dump.out);
+  const std::vector<std::string> lines = Lines(objdumpText);
   std::int64_t entryRva = 0;
   std::int64_t firstThunk = -1;
   std::string module;
@@ -235,7 +235,7 @@ inline ImageFacts ReadFacts(const std::string& tool, const std::string& path) {
     }
   }
   if (entryRva != 0) facts.entry = facts.imageBase + entryRva;
-  for (const std::string& line : Lines(RunProgram({tool + "nm", path}).out)) {
+  for (const std::string& line : Lines(nmText)) {
     const std::vector<std::string> words = Words(line);
     if (words.size() != 3 || !Hex(words[0])) continue;
     std::string name = words[2];
@@ -244,6 +244,18 @@ inline ImageFacts ReadFacts(const std::string& tool, const std::string& path) {
     facts.symbols.emplace(name, *Hex(words[0]));
   }
   return facts;
+}
+
+// Runs `objdump -h -p` and `nm` of the image at path; tool is the cross
+// prefix, e.g. "x86_64-w64-mingw32-".
+inline RunResult ObjdumpOf(const std::string& tool, const std::string& path) {
+  return RunProgram({tool + "objdump", "-h", "-p", path});
+}
+inline RunResult NmOf(const std::string& tool, const std::string& path) { return RunProgram({tool + "nm", path}); }
+
+inline std::string TextOfFile(const std::string& path) {
+  const std::vector<unsigned char> bytes = ReadFile(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // The address of the first symbol whose name ends with tail, or -1.
@@ -414,8 +426,14 @@ inline RunResult Cli(const std::string& command, const std::string& file, std::v
   return RunProgram(args, ConfigHome());
 }
 
-// The four images, built once for the whole test program (in a temporary
-// folder removed at exit).
+// The four images. They are built into a folder beside the test program and
+// kept there while their sources stay the same: ctest runs every test in a
+// process of its own, so a build per process would repeat the compilers for
+// each test. A file lock makes parallel processes wait for one build, which
+// goes to a fresh folder and is renamed into place with its stamp (the text
+// of the sources) only when complete, with the output of objdump and nm for
+// each image beside it. Copies that tests write go to a
+// temporary folder of the process (Dir), removed at exit.
 class PeImages {
  public:
   static PeImages& Get() {
@@ -436,8 +454,43 @@ class PeImages {
       return;
     }
     dir_ = dir;
+    const std::filesystem::path home = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string cache = (home / "pe-samples").string();
+    const int lock = open((home / "pe-samples.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    std::string stamp = "images with objdump and nm output\n";  // changes with what Build leaves
+    for (const char* source : {"pe_sample.c", "pe_ordinal.def", "pe_delay.def"}) {
+      const std::vector<unsigned char> text = ReadFile(SourceDir() + "/" + source);
+      stamp.append(text.begin(), text.end());
+    }
+    const std::vector<unsigned char> cached = ReadFile(cache + "/stamp");
+    bool complete = std::string(cached.begin(), cached.end()) == stamp;
     for (const Sample& sample : kSamples) {
-      const std::string path = dir_ + "/" + sample.label + (sample.dll ? ".dll" : ".exe");
+      complete = complete && std::filesystem::exists(cache + "/" + FileName(sample) + ".nm");
+    }
+    if (!complete) Build(cache, stamp);
+    if (lock >= 0) close(lock);  // releases the lock
+    if (!problem_.empty()) return;
+    for (const Sample& sample : kSamples) {
+      const std::string path = cache + "/" + FileName(sample);
+      paths_[sample.label] = path;
+      facts_[sample.label] = ParseFacts(TextOfFile(path + ".objdump"), TextOfFile(path + ".nm"));
+    }
+  }
+  ~PeImages() {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    std::filesystem::remove_all(ConfigHome());
+  }
+
+  static std::string FileName(const Sample& sample) { return std::string(sample.label) + (sample.dll ? ".dll" : ".exe"); }
+
+  void Build(const std::string& cache, const std::string& stamp) {
+    const std::string fresh = cache + ".new";
+    std::error_code ignored;
+    std::filesystem::remove_all(fresh, ignored);
+    std::filesystem::create_directories(fresh, ignored);
+    for (const Sample& sample : kSamples) {
+      const std::string path = fresh + "/" + FileName(sample);
       std::vector<std::string> args = {std::string(sample.tool) + "gcc", "-O1", "-o", path, SourceDir() + "/pe_sample.c"};
       if (sample.dll) {
         args.insert(args.begin() + 1, "-shared");
@@ -446,7 +499,7 @@ class PeImages {
       if (!sample.dll) {
         // Import libraries: one by ordinal only, one of delay-load imports.
         for (const char* kind : {"ordinal", "delay"}) {
-          const std::string library = dir_ + "/" + sample.label + "-" + kind + ".a";
+          const std::string library = fresh + "/" + sample.label + "-" + kind + ".a";
           const RunResult tool =
               RunProgram({std::string(sample.tool) + "dlltool", "-d", SourceDir() + "/pe_" + kind + ".def",
                           kind == std::string("delay") ? "-y" : "-l", library});
@@ -462,17 +515,25 @@ class PeImages {
         problem_ = args[0] + " failed (" + std::to_string(built.status) + "): " + built.err;
         return;
       }
-      paths_[sample.label] = path;
-      facts_[sample.label] = ReadFacts(sample.tool, path);
-      if (!sample.dll && !EnterDelayDirectory(path, facts_[sample.label])) {
+      if (!sample.dll &&
+          !EnterDelayDirectory(path, ParseFacts(ObjdumpOf(sample.tool, path).out, NmOf(sample.tool, path).out))) {
         problem_ = std::string("no delay-load import descriptor in ") + path;
         return;
       }
+      // What the toolchain says about the final image, kept beside it.
+      const RunResult objdump = ObjdumpOf(sample.tool, path);
+      const RunResult nm = NmOf(sample.tool, path);
+      if (objdump.status != 0 || nm.status != 0) {
+        problem_ = "objdump or nm failed on " + path + ": " + objdump.err + nm.err;
+        return;
+      }
+      std::ofstream(path + ".objdump", std::ios::binary) << objdump.out;
+      std::ofstream(path + ".nm", std::ios::binary) << nm.out;
     }
-  }
-  ~PeImages() {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    std::filesystem::remove_all(ConfigHome());
+    std::ofstream(fresh + "/stamp", std::ios::binary) << stamp;
+    std::filesystem::remove_all(cache, ignored);
+    std::filesystem::rename(fresh, cache, ignored);
+    if (ignored) problem_ = "cannot publish the images in " + cache + ": " + ignored.message();
   }
 
   // The GNU linker builds the delay-load descriptor but leaves the image's
