@@ -9,8 +9,9 @@
 -- after another from the base address, each at its alignment. Without usable
 -- section headers the PT_LOAD program headers are the segments. The ELF
 -- header and the program headers are laid as the structures of elf.sture;
--- symbols of .symtab and .dynsym are named (functions made code), PLT entries
--- are named name@plt, the entry point is made code.
+-- symbols of .symtab and .dynsym are named (functions made code, variables
+-- of 1, 2, 4 or 8 bytes made data), PLT entries are named name@plt and the
+-- GOT slots they jump through name@got, the entry point is made code.
 --
 -- Addresses: an executable keeps its own addresses; a shared object or a
 -- relocatable file is placed at the base address, which the user may edit
@@ -38,6 +39,8 @@ local STT_OBJECT, STT_FUNC, STT_GNU_IFUNC = 1, 2, 10
 local SHN_LORESERVE = 0xFF00
 -- Real files have a dozen; a damaged count must not lay thousands.
 local MAX_PROGRAM_HEADERS_LAID = 256
+-- The sizes of the data elements that variables of their size become.
+local ELEMENT_SIZES = {[1] = true, [2] = true, [4] = true, [8] = true}
 -- Relocation types that fill a GOT slot with a symbol's address.
 local GOT_RELOCATIONS = {
   [EM_X86_64] = {[6] = true, [7] = true},  -- R_X86_64_GLOB_DAT, R_X86_64_JUMP_SLOT
@@ -424,14 +427,14 @@ function Parse:read_symbols(table)
   end
   local list = {}
   for pos = 1, #bytes - entry + 1, step do
-    local name, info, shndx, value
+    local name, info, shndx, value, size
     if h.is64 then
-      name, info, _, shndx, value = string.unpack("<I4BBI2I8", bytes, pos)
+      name, info, _, shndx, value, size = string.unpack("<I4BBI2I8I8", bytes, pos)
     else
-      name, value, _, info, _, shndx = string.unpack("<I4I4I4BBI2", bytes, pos)
+      name, value, size, info, _, shndx = string.unpack("<I4I4I4BBI2", bytes, pos)
     end
     local text = name > 0 and name < #strings and strings:match("^[^\0]*", name + 1) or ""
-    list[#list + 1] = {name = text, value = value, type = info & 0xF, shndx = shndx}
+    list[#list + 1] = {name = text, value = value, size = size, type = info & 0xF, shndx = shndx}
   end
   return list
 end
@@ -462,8 +465,8 @@ function Parse:name_symbols()
         if symbol.name ~= "" and (kind == STT_FUNC or kind == STT_GNU_IFUNC or kind == STT_OBJECT or kind == 0) then
           local address = self:symbol_address(symbol)
           if address and self:segment_of(address) then
-            found[#found + 1] = {address = address, name = symbol.name,
-                                 code = kind == STT_FUNC or kind == STT_GNU_IFUNC}
+            found[#found + 1] = {address = address, name = symbol.name, size = symbol.size,
+                                 code = kind == STT_FUNC or kind == STT_GNU_IFUNC, object = kind == STT_OBJECT}
           end
         end
       end
@@ -481,8 +484,17 @@ function Parse:name_symbols()
     if symbol.code and symbol.address ~= last_code then
       self:make_code(symbol.address)
       last_code = symbol.address
+    elseif symbol.object and ELEMENT_SIZES[symbol.size] then
+      self:make_element(symbol.address, symbol.size)
     end
   end
+end
+
+-- One data element of size bytes (1, 2, 4 or 8) at address, in a data
+-- segment only.
+function Parse:make_element(address, size)
+  local s = self:segment_of(address)
+  if s and not s.code and address + size <= s.finish then KvnFileMakeData(self.id, address, size, 1) end
 end
 
 -- GOT slot address -> symbol name, from the relocations against the dynamic
@@ -524,10 +536,28 @@ end
 -- Names the PLT entries name@plt: each entry of .plt, .plt.sec and .plt.got
 -- jumps through a GOT slot (jmp *slot(%rip) on x86-64; jmp *slot or
 -- jmp *slot(%ebx) on i386), and the relocation of that slot names the symbol.
+-- The GOT slots that relocations fill with a symbol's address: each a
+-- pointer-sized data element named name@got, so that jmp [slot] and
+-- call [slot] show the symbol.
+function Parse:lay_got_slots(slots)
+  local size = self.h.is64 and 8 or 4
+  local addresses = {}
+  for address in pairs(slots) do addresses[#addresses + 1] = address end
+  table.sort(addresses)
+  for _, address in ipairs(addresses) do
+    local s = self:segment_of(address)
+    if s and not s.code and address + size <= s.finish then
+      KvnFileMakeData(self.id, address, size, 1)
+      self:name(address, slots[address] .. "@got")
+    end
+  end
+end
+
 function Parse:name_plt_entries()
   if self.h.type == ET_REL then return end
   local slots = self:got_slots()
   if next(slots) == nil then return end
+  self:lay_got_slots(slots)
   local got_base
   for _, s in ipairs(self.sections) do
     if s.title == ".got.plt" and s.address then got_base = s.address end

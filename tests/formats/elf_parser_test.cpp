@@ -154,6 +154,26 @@ TEST_F(ElfParser, ExecutablesAndSharedObjectsShowSectionsSymbolsPltEntriesAndThe
       EXPECT_TRUE(HasName(names, name, address)) << name << " at " << HexText(address);
     }
 
+    // The GOT slots objdump shows filled with a symbol are pointers named
+    // name@got; a variable of four bytes is a double word.
+    const std::map<std::int64_t, std::string> got = ObjdumpGotSlots(file);
+    EXPECT_GE(got.size(), 3u);
+    const std::vector<ListingLine> data = cli.Listing(file, {"--no-refs", "--from", HexText(got.begin()->first)});
+    const auto lineAt = [&](std::int64_t address) {
+      return std::find_if(data.begin(), data.end(),
+                          [&](const ListingLine& line) { return line.address == address && line.kind == "data"; });
+    };
+    const std::size_t pointerBytes = variant.codeSize == std::string("64") ? 8 : 4;
+    for (const auto& [address, symbol] : got) {
+      EXPECT_TRUE(HasName(names, symbol + "@got", address)) << symbol << " at " << HexText(address);
+      const auto slot = lineAt(address);
+      ASSERT_NE(slot, data.end()) << symbol;
+      EXPECT_EQ(slot->bytes.size(), pointerBytes * 2) << symbol;
+    }
+    const auto counter = lineAt(NmSymbols(file, "B").at("sample_counter"));
+    ASSERT_NE(counter, data.end());
+    EXPECT_EQ(counter->bytes, "00000000");
+
     // The calls of main go to name@plt; the entry point is code.
     const std::vector<ListingLine> listing = cli.Listing(file, {"--no-refs"});
     const auto calls = [&](const std::string& target) {

@@ -338,4 +338,19 @@ inline std::map<std::int64_t, std::string> ObjdumpPltEntries(const std::string& 
   return entries;
 }
 
+// The GOT slots that objdump -R shows filled with a symbol (GLOB_DAT and
+// JUMP_SLOT relocations): address -> symbol name without its version.
+inline std::map<std::int64_t, std::string> ObjdumpGotSlots(const std::string& file) {
+  std::map<std::int64_t, std::string> slots;
+  for (const std::string& line : Lines(Run({"objdump", "-R", file}).out)) {
+    std::istringstream words(line);
+    std::string offset, type, value;
+    if (!(words >> offset >> type >> value)) continue;
+    if (!type.ends_with("_GLOB_DAT") && !type.ends_with("_JUMP_SLOT")) continue;
+    const auto address = Hex(offset);
+    if (address) slots.emplace(*address, value.substr(0, value.find('@')));
+  }
+  return slots;
+}
+
 }  // namespace kv::elf_test
