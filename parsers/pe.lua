@@ -208,8 +208,8 @@ Parse.__index = Parse
 function Parse.new(id, base, codesize)
   return setmetatable({
     id = id, base = base, codesize = codesize,
-    segments = {},   -- {start, size, fileSize, code} of every segment added
-    sections = {},   -- {rva, span, offset, fileSize} of the mapped sections
+    segments = {},   -- {start, size, fileSize, code} of every segment added, by start
+    sections = {},   -- {rva, span, offset, fileSize} of the mapped sections, by rva
     names = {},      -- name text -> address, of the names added
     problems = 0,
     slots = 0,       -- import slots named, delay-load ones included
@@ -226,19 +226,40 @@ function Parse:Problem(format, ...)
   end
 end
 
+-- Index in list (ordered by key, ranges [key, key + size) that never
+-- overlap) of the last element whose key is not above value; 0 when none.
+-- Lookups run for every slot, export and function start, so they search.
+local function LastAtOrBelow(list, key, value)
+  local low, high = 1, #list
+  local found = 0
+  while low <= high do
+    local middle = (low + high) // 2
+    if list[middle][key] <= value then
+      found = middle
+      low = middle + 1
+    else
+      high = middle - 1
+    end
+  end
+  return found
+end
+
+local function InsertOrdered(list, key, element)
+  table.insert(list, LastAtOrBelow(list, key, element[key]) + 1, element)
+end
+
 -- The segment that holds [address, address + n) in its file part, or nil.
 function Parse:SegmentWithBytes(address, n)
-  for _, segment in ipairs(self.segments) do
-    if address >= segment.start and address - segment.start <= segment.fileSize - n then return segment end
-  end
+  local segment = self.segments[LastAtOrBelow(self.segments, "start", address)]
+  if segment and address - segment.start <= segment.fileSize - n then return segment end
   return nil
 end
 
 function Parse:Overlaps(start, size)
-  for _, segment in ipairs(self.segments) do
-    if start < segment.start + segment.size and segment.start < start + size then return true end
-  end
-  return false
+  local index = LastAtOrBelow(self.segments, "start", start)
+  local before, after = self.segments[index], self.segments[index + 1]
+  if before and start < before.start + before.size then return true end
+  return after ~= nil and after.start < start + size
 end
 
 -- Adds a segment unless it would break the segment rules; false (with a
@@ -264,7 +285,7 @@ function Parse:AddSegment(what, start, offset, fileSize, size, code)
     added = KvnFileAddDataSegment(self.id, start, offset, fileSize, size)
   end
   if added ~= 1 then return false end
-  self.segments[#self.segments + 1] = {start = start, size = size, fileSize = fileSize, code = code}
+  InsertOrdered(self.segments, "start", {start = start, size = size, fileSize = fileSize, code = code})
   return true
 end
 
@@ -272,11 +293,10 @@ end
 -- section or of the headers, else nil.
 function Parse:OffsetOf(rva, n)
   if math.type(rva) ~= "integer" or rva < 0 then return nil end
-  for _, section in ipairs(self.sections) do
-    if rva >= section.rva and rva < section.rva + section.span then
-      if rva - section.rva <= section.fileSize - n then return section.offset + (rva - section.rva) end
-      return nil
-    end
+  local section = self.sections[LastAtOrBelow(self.sections, "rva", rva)]
+  if section and rva < section.rva + section.span then
+    if rva - section.rva <= section.fileSize - n then return section.offset + (rva - section.rva) end
+    return nil
   end
   if rva <= self.headerSize - n then return rva end
   return nil
@@ -408,7 +428,7 @@ function Parse:MapSection(section)
   local start = self.base + section.rva
   if not self:AddSegment(what, start, offset, fileSize, size, code) then return end
   KvnFileSegmentName(self.id, start, section.name)
-  self.sections[#self.sections + 1] = {rva = section.rva, span = size, offset = offset, fileSize = fileSize}
+  InsertOrdered(self.sections, "rva", {rva = section.rva, span = size, offset = offset, fileSize = fileSize})
 end
 
 ---------------------------------------------------------------------------
