@@ -51,6 +51,23 @@ class CliScans : public CliFolder {
   std::string code_;
 };
 
+TEST_F(CliScans, LogWaitsForBothScansEveryTime) {
+  // The two scans run side by side, so their finish lines may come in either
+  // order; both must be there on every run.
+  for (int run = 0; run < 5; ++run) {
+    const CliResult result = Run("log", code_);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Scan refers is starting...\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Scan stringz is starting...\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\nRefers scan is finished in "), std::string::npos) << "run " << run << result.out;
+    EXPECT_NE(result.out.find("\nScan stringz is finished in "), std::string::npos) << "run " << run << result.out;
+  }
+  // Without references only the string scan runs.
+  const CliResult result = Run("log", code_, {"--no-refs"});
+  EXPECT_EQ(result.out.find("Refers scan"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\nScan stringz is finished in "), std::string::npos) << result.out;
+}
+
 TEST_F(CliScans, StringsListsThePassesTheOptionsChoose) {
   // 15 bytes of 8-bit text and zeros, so the UTF-16 string after it stands at
   // an odd address and the Cyrillic one (eleven characters and a zero) at an
