@@ -366,8 +366,8 @@ function Parse:SectionName(raw)
   -- A name "/n" stands for the text at offset n of the COFF string table.
   local index = name:match("^/(%d+)$")
   if index and self.h.symbolTable ~= 0 then
-    local table = self.h.symbolTable + self.h.symbolCount * 18
-    local long = self.reader:cstring(table + tonumber(index), 256)
+    local strings = self.h.symbolTable + self.h.symbolCount * 18
+    local long = self.reader:cstring(strings + tonumber(index), 256)
     if long then name = long end
   end
   return (name:gsub("[^\32-\126]", "?"))
@@ -564,7 +564,9 @@ function Parse:ImportTable(what, i, dll, lookup, thunks, rvaShift)
   local module = ModuleName(dll)
   if lookup == 0 then lookup = thunks end
   self.counts.modules = self.counts.modules + 1
-  KvnFileCommentline(self.id, self.base + thunks, what:gsub("^%l", string.upper) .. "s from " .. dll)
+  if self:SegmentWithBytes(self.base + thunks, self.h.slotSize) then
+    KvnFileCommentline(self.id, self.base + thunks, what:gsub("^%l", string.upper) .. "s from " .. dll)
+  end
   for j = 0, kMaxImportSlots do
     if self.slots >= kMaxImportSlots then
       self:Problem("more than %d import slots; the rest are not read", kMaxImportSlots)
