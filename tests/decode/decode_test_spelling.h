@@ -7,6 +7,7 @@
 // meaning never goes into this table; it stays a disagreement.
 #pragma once
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,8 +42,11 @@ inline std::string SpellCondition(std::string name) {
 }
 
 // Compare predicates folded into the name (cmpltps, vcmpneq_uqpd) are one
-// mnemonic with an immediate for the library (cmpps, vcmppd).
-inline std::string SpellComparePredicate(std::string name) {
+// mnemonic with an immediate for the library (cmpps, vcmppd). predicate
+// receives the folded predicate's immediate (0-31), or -1 when none was
+// folded, so that the caller can hold it against the library's immediate.
+inline std::string SpellComparePredicate(std::string name, int* predicate) {
+  *predicate = -1;
   static constexpr std::string_view kPredicates[] = {
       "eq",       "lt",      "le",       "unord",   "neq",      "nlt",     "nle",     "ord",
       "eq_uq",    "nge",     "ngt",      "false",   "neq_oq",   "ge",      "gt",      "true",
@@ -53,20 +57,24 @@ inline std::string SpellComparePredicate(std::string name) {
   if (stem == 0 || view.size() < stem + 2) return name;
   const std::string_view suffix = view.substr(view.size() - 2);
   if (suffix != "ps" && suffix != "pd" && suffix != "ss" && suffix != "sd") return name;
-  const std::string_view predicate = view.substr(stem, view.size() - stem - 2);
-  for (std::string_view p : kPredicates) {
-    if (p == predicate) return std::string(view.substr(0, stem)) + std::string(suffix);
+  const std::string_view folded = view.substr(stem, view.size() - stem - 2);
+  for (int i = 0; i < static_cast<int>(std::size(kPredicates)); ++i) {
+    if (kPredicates[i] != folded) continue;
+    *predicate = i;
+    return std::string(view.substr(0, stem)) + std::string(suffix);
   }
   return name;
 }
 
-// The library's spelling of the mnemonic of an accepted record.
-inline std::string LibrarySpelling(const DECODE_DATA& record) {
+// The library's spelling of the mnemonic of an accepted record; predicate as
+// for SpellComparePredicate.
+inline std::string LibrarySpelling(const DECODE_DATA& record, int* predicate) {
+  *predicate = -1;
   std::string name = MnemonicName(EntryMnemonic(record.entry));
   if (name == "int" && record.opcode == 0xCC && record.map == kMapOneByte) return "int3";
   const auto it = SpellingTable().find(name);
   if (it != SpellingTable().end()) return std::string(it->second);
-  return SpellComparePredicate(SpellCondition(std::move(name)));
+  return SpellComparePredicate(SpellCondition(std::move(name)), predicate);
 }
 
 }  // namespace kv::decode_test

@@ -165,7 +165,14 @@ Tally RealCodeComparison::CompareSection(const std::string& label, const CodeSec
     const bool ours_ok = ours.error == kDecodeErrorNone && mnemonic != 0 && mnemonic != kMnemonic3DNow;
     const std::string_view their_name = ZydisMnemonicGetString(theirs.mnemonic);
     const bool same_length = ours.length == theirs.length;
-    const bool same_name = ours_ok && LibrarySpelling(ours) == their_name;
+    int predicate = -1;
+    bool same_name = ours_ok && LibrarySpelling(ours, &predicate) == their_name;
+    if (same_name && predicate >= 0) {
+      // A folded compare predicate must be the one the immediate selects
+      // (three bits in the legacy encoding, five in VEX and EVEX).
+      const std::uint64_t mask = theirs.encoding == ZYDIS_INSTRUCTION_ENCODING_LEGACY ? 7 : 31;
+      same_name = theirs.raw.imm[0].size != 0 && (theirs.raw.imm[0].value.u & mask) == static_cast<std::uint64_t>(predicate);
+    }
     if (!same_length) ++tally.lengthDifferences;
     if (same_length && same_name) {
       ++tally.sameLength;
