@@ -140,7 +140,8 @@ void ReadEscape(DecodeState& s) {
   ++s.position;
 }
 
-void SetSizes(DecodeState& s) {
+// Inlined: the step runs on every decode (and again after a vector prefix).
+[[gnu::always_inline]] inline void SetSizes(DecodeState& s) {
   DECODE_DATA& r = s.record;
   const bool operand_prefix = r.prefixFlags & kPrefixFlagOperandSize;
   const bool address_prefix = r.prefixFlags & kPrefixFlagAddressSize;

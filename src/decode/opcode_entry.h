@@ -43,8 +43,9 @@ consteval std::uint32_t Op(std::string_view name, F form = F::None, std::uint32_
 // also hold it: they are only looked up when they follow a REX byte.
 inline constexpr std::uint32_t kUd = kEntryValidAll;
 
-// The mandatory-prefix, 0F 38 and 0F 3A maps: not expanded, so they carry no
-// validity bit and end with error 2.
+// The mandatory-prefix cells of the 0F map and the 0F 38 and 0F 3A maps lead
+// to the vector rows (simd_rows.h), which give the entry; the cells themselves
+// carry no validity bit.
 inline constexpr std::uint32_t kSse = kCodeSseMap;
 inline constexpr std::uint32_t k0F38 = kCodeMap0F38;
 inline constexpr std::uint32_t k0F3A = kCodeMap0F3A;

@@ -8,9 +8,10 @@
 //
 // The enumerators spell the map notation: kind letter, then size letter (Ev:
 // r/m, operand size; Gb: register, byte; Iz: immediate, 2 or 4 bytes). Rows
-// past the ones the one-byte and two-byte maps use carry the SSE, MMX and
-// VEX operands of the mandatory-prefix maps. Method codes above 100 read as
-// kind 0 (no operand).
+// past the ones the one-byte and two-byte maps use carry SSE and MMX operands
+// for the selection table; the vector rows (simd_rows.h) have methods of
+// their own, with the kinds and size codes added below. Method codes above
+// 100 read as kind 0 (no operand).
 #pragma once
 
 #include <cstdint>

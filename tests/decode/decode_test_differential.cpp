@@ -216,8 +216,9 @@ class Comparison {
   std::map<std::string, std::pair<long, std::string>> failures_;
 };
 
-// The opcodes our maps cover: every one-byte opcode but the prefixes and the
-// escape, and every two-byte opcode that is not an unexpanded map.
+// The opcodes of the one-byte and two-byte maps: every one-byte opcode but the
+// prefixes and the escape, and every two-byte opcode that does not lead to the
+// vector rows (those have a test of their own below).
 std::vector<std::vector<std::uint8_t>> CoveredOpcodes() {
   std::vector<std::vector<std::uint8_t>> opcodes;
   const std::vector<int> prefixes = {0x0F, 0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67, 0xF0, 0xF2, 0xF3};

@@ -112,7 +112,7 @@ void ExpectWellFormed(std::uint32_t entry, const std::string& where) {
       case kCodeWaitPair:
         EXPECT_LT(EntryForm(entry) + 1, static_cast<std::uint32_t>(kSelectionCount));
         break;
-      default:  // the unexpanded maps carry no validity bit
+      default:  // the cells leading to the vector rows carry no validity bit
         EXPECT_EQ(entry & kEntryValidAll, 0u);
     }
     return;
