@@ -1,9 +1,10 @@
 // Our decoder against the independent decoder over the code of real files:
 // x86-64 shared libraries of the system, i386 libraries, and PE files that
 // mingw-w64 builds at test time from vectorisable C. Each set must agree in
-// length for at least 99.99 % of the instructions and in mnemonic for at
-// least 99.9 %; the figures, the first disagreements and the most frequent
-// disagreeing mnemonics are printed either way.
+// length for at least 99.99 % of the instructions, in mnemonic for at least
+// 99.9 %, and in the vector and mask registers named for at least 99.9 % of
+// the instructions that have them; the figures, the first disagreements and
+// the most frequent disagreeing mnemonics are printed either way.
 //
 // The sample is fixed (named files, whole code sections) so the figures are
 // comparable from run to run. The heavy sweep over every library of a folder
@@ -62,12 +63,17 @@ void ExpectThresholds(const RealCodeComparison& comparison, const char* set) {
   EXPECT_GE(total.MnemonicAgreement(), kMnemonicThreshold)
       << set << ": " << total.instructions - total.sameMnemonic << " of " << total.instructions
       << " instructions have another mnemonic";
+  // Wrong register fields (REX.R, vvvv, EVEX.R', the operand order) keep the
+  // length and the mnemonic but not the registers.
+  EXPECT_GE(total.VectorRegisterAgreement(), kMnemonicThreshold)
+      << set << ": " << total.vectorChecked - total.sameVectorRegisters << " of " << total.vectorChecked
+      << " instructions name other vector or mask registers";
 }
 
 // The walk itself on a hand-made section: a merged WAIT and a REX before a
 // REX are deliberate differences after which the walk resynchronises on the
-// library's length, a byte the library rejects is walked by ours, and nop
-// runs are not merged.
+// library's length, a byte the library rejects is walked by ours, nop runs
+// are not merged, and vector and mask registers are compared.
 TEST(DecodeRealBinaries, WalkResynchronisesAndCountsEachOutcome) {
   CodeSection section;
   section.name = ".text";
@@ -75,19 +81,24 @@ TEST(DecodeRealBinaries, WalkResynchronisesAndCountsEachOutcome) {
   section.bytes = {0x9B, 0xD9, 0x3C, 0x24,  // wait; fnstcw [rsp]  (ours: one instruction)
                    0x48, 0x48, 0x89, 0xC0,  // mov rax,rax after a second REX (ours: invalid 48)
                    0x06,                    // push es: not in 64-bit code
-                   0x90, 0x90, 0xC3};
+                   0x90, 0x90,
+                   0xC5, 0xF9, 0xEF, 0xC0,              // vpxor xmm0,xmm0,xmm0
+                   0x62, 0xF1, 0x7D, 0xC9, 0x6F, 0xC1,  // vmovdqa32 zmm0{k1}{z},zmm1
+                   0xC3};
   RealCodeComparison comparison;
   const Tally tally = comparison.CompareSection("hand-made", section);
-  EXPECT_EQ(tally.instructions, 6);  // fwait, fnstcw, mov, nop, nop, ret
-  EXPECT_EQ(tally.sameLength, 6);
-  EXPECT_EQ(tally.sameMnemonic, 6);
+  EXPECT_EQ(tally.instructions, 8);  // fwait, fnstcw, mov, nop, nop, vpxor, vmovdqa32, ret
+  EXPECT_EQ(tally.sameLength, 8);
+  EXPECT_EQ(tally.sameMnemonic, 8);
+  EXPECT_EQ(tally.vectorChecked, 2);
+  EXPECT_EQ(tally.sameVectorRegisters, 2);
   EXPECT_EQ(tally.lengthDifferences, 2);
   EXPECT_EQ(tally.libraryRejects, 1);
   EXPECT_EQ(tally.deliberate[static_cast<int>(Deliberate::kWaitMerged)], 1);
   EXPECT_EQ(tally.deliberate[static_cast<int>(Deliberate::kRexNotLast)], 1);
-  EXPECT_EQ(tally.bytes, 12);
+  EXPECT_EQ(tally.bytes, 22);
   EXPECT_TRUE(comparison.disagreements().empty());
-  EXPECT_EQ(comparison.total().instructions, 6);
+  EXPECT_EQ(comparison.total().instructions, 8);
 }
 
 TEST(DecodeRealBinaries, X8664SharedLibraries) {

@@ -5,6 +5,7 @@
 #include <Zydis/Zydis.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 
@@ -84,6 +85,41 @@ std::string HexText(const std::uint8_t* bytes, std::size_t count) {
   return text;
 }
 
+bool HasVectorRegister(const DECODE_DATA& record) {
+  for (const OPERAND_DATA& op : record.operands) {
+    if (op.operandType != kOperandRegister) continue;
+    const int kind = RegisterClass(op);
+    if (kind == kRegisterMmx || kind == kRegisterSse || kind == kRegisterAvx || kind == kRegisterZmm ||
+        kind == kRegisterMask) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// The vector and mask register names of an instruction text, in order.
+std::string VectorRegisters(std::string_view text) {
+  std::string names;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i > 0 && IsWordCharacter(text[i - 1])) continue;
+    std::size_t stem = 0;
+    for (std::string_view s : {"xmm", "ymm", "zmm", "mm", "k"}) {
+      if (text.substr(i, s.size()) == s) {
+        stem = s.size();
+        break;
+      }
+    }
+    std::size_t end = i + stem;
+    while (stem != 0 && end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (stem == 0 || end == i + stem || (end < text.size() && IsWordCharacter(text[end]))) continue;
+    names.append(text.substr(i, end - i)).push_back(' ');
+    i = end - 1;
+  }
+  return names;
+}
+
 double Percent(long part, long whole) { return whole == 0 ? 100.0 : 100.0 * static_cast<double>(part) / whole; }
 
 }  // namespace
@@ -127,6 +163,8 @@ void Tally::Add(const Tally& other) {
   sameLength += other.sameLength;
   sameMnemonic += other.sameMnemonic;
   for (int i = 0; i < static_cast<int>(Deliberate::kCount); ++i) deliberate[i] += other.deliberate[i];
+  vectorChecked += other.vectorChecked;
+  sameVectorRegisters += other.sameVectorRegisters;
   lengthDifferences += other.lengthDifferences;
   libraryRejects += other.libraryRejects;
   sections += other.sections;
@@ -135,6 +173,7 @@ void Tally::Add(const Tally& other) {
 
 double Tally::LengthAgreement() const { return Percent(sameLength, instructions); }
 double Tally::MnemonicAgreement() const { return Percent(sameMnemonic, instructions); }
+double Tally::VectorRegisterAgreement() const { return Percent(sameVectorRegisters, vectorChecked); }
 
 RealCodeComparison::RealCodeComparison(int keep_disagreements)
     : oracles_(std::make_unique<Oracles>()), keep_(keep_disagreements) {}
@@ -177,6 +216,7 @@ Tally RealCodeComparison::CompareSection(const std::string& label, const CodeSec
     if (same_length && same_name) {
       ++tally.sameLength;
       ++tally.sameMnemonic;
+      if (HasVectorRegister(ours)) CompareVectorRegisters(label, section, at, ours, their_name, tally);
       at += theirs.length;
       continue;
     }
@@ -191,27 +231,46 @@ Tally RealCodeComparison::CompareSection(const std::string& label, const CodeSec
     tally.sameLength += same_length;
     tally.sameMnemonic += same_name;
     const std::string our_name = ours_ok ? MnemonicName(mnemonic) : "(invalid)";
-    const std::string key = std::string(their_name) + (same_length ? "" : " (length)");
-    if (by_mnemonic_[key]++ != 0) {
-      at += theirs.length;
-      continue;
-    }
-    example_of_[key] = our_name;
-    if (static_cast<int>(disagreements_.size()) < keep_) {
-      char where[64];
-      std::snprintf(where, sizeof(where), " %s+%zX", section.name.c_str(), at);
-      char text[kInstructionTextSize];
-      MakeInstructionText(ours, text, sizeof(text), nullptr);
-      disagreements_.push_back(
-          {label + where, HexText(bytes, std::min<std::size_t>(std::max<std::size_t>(ours.length, theirs.length), left)),
-           std::string(text) + "  (" + std::to_string(ours.length) + ")",
-           oracles_->Text(section.mode, bytes, left, section.fileOffset + at) + "  (" +
-               std::to_string(theirs.length) + ")"});
-    }
+    Record(std::string(their_name) + (same_length ? "" : " (length)"), our_name, label, section, at, ours,
+           theirs.length);
     at += theirs.length;
   }
   total_.Add(tally);
   return tally;
+}
+
+void RealCodeComparison::CompareVectorRegisters(const std::string& label, const CodeSection& section, std::size_t at,
+                                                const DECODE_DATA& ours, std::string_view their_name, Tally& tally) {
+  ++tally.vectorChecked;
+  char text[kInstructionTextSize];
+  MakeInstructionText(ours, text, sizeof(text), nullptr);
+  const std::size_t left = std::min<std::size_t>(section.bytes.size() - at, kMaxInstructionLength);
+  const std::string theirs = oracles_->Text(section.mode, ours.bytes, left, section.fileOffset + at);
+  if (VectorRegisters(text) == VectorRegisters(theirs)) {
+    ++tally.sameVectorRegisters;
+    return;
+  }
+  Record(std::string(their_name) + " (registers)", MnemonicName(EntryMnemonic(ours.entry)), label, section, at, ours,
+         ours.length);
+}
+
+void RealCodeComparison::Record(const std::string& key, const std::string& our_name, const std::string& label,
+                                const CodeSection& section, std::size_t at, const DECODE_DATA& ours,
+                                int their_length) {
+  if (by_mnemonic_[key]++ != 0) return;
+  example_of_[key] = our_name;
+  if (static_cast<int>(disagreements_.size()) >= keep_) return;
+  const std::size_t left = std::min<std::size_t>(section.bytes.size() - at, kMaxInstructionLength);
+  char where[64];
+  std::snprintf(where, sizeof(where), " %s+%zX", section.name.c_str(), at);
+  char text[kInstructionTextSize];
+  MakeInstructionText(ours, text, sizeof(text), nullptr);
+  disagreements_.push_back(
+      {label + where,
+       HexText(ours.bytes, std::min<std::size_t>(std::max<std::size_t>(ours.length, static_cast<std::size_t>(their_length)), left)),
+       std::string(text) + "  (" + std::to_string(ours.length) + ")",
+       oracles_->Text(section.mode, ours.bytes, left, section.fileOffset + at) + "  (" + std::to_string(their_length) +
+           ")"});
 }
 
 std::vector<std::pair<std::string, long>> RealCodeComparison::TopMnemonics(int count) const {
@@ -227,6 +286,8 @@ void RealCodeComparison::Print(const std::string& title) const {
               "same mnemonic %.4f %% (%ld differ); %ld resynchronisations, %ld positions the library rejects\n",
               title.c_str(), t.instructions, t.sections, t.bytes, t.LengthAgreement(), t.instructions - t.sameLength,
               t.MnemonicAgreement(), t.instructions - t.sameMnemonic, t.lengthDifferences, t.libraryRejects);
+  std::printf("    same vector/mask registers in %.4f %% of %ld agreeing instructions that have them (%ld differ)\n",
+              t.VectorRegisterAgreement(), t.vectorChecked, t.vectorChecked - t.sameVectorRegisters);
   for (int i = 0; i < static_cast<int>(Deliberate::kCount); ++i) {
     if (t.deliberate[i] != 0) std::printf("    deliberate \"%s\": %ld\n", kDeliberateNames[i], t.deliberate[i]);
   }

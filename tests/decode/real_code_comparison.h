@@ -8,7 +8,10 @@
 // follows our length, so both see the same boundaries wherever they agree.
 //
 // Counted per tally: instructions (positions the library accepts), those of
-// the same length, those of the same mnemonic (after the spelling table), the
+// the same length, those of the same mnemonic (after the spelling table),
+// among those agreeing in both the ones whose texts name the same vector and
+// mask registers (xmm, ymm, zmm, mm, k; the rest of the two texts differ in
+// form and is not compared), the
 // deliberate differences by name, and the positions the library rejects.
 // Every disagreement is counted under the library's mnemonic (the most
 // frequent are the instructions our maps still lack); the first one of each
@@ -22,9 +25,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "code_sections.h"
+#include "decode/decode_data.h"
 
 namespace kv::decode_test {
 
@@ -54,6 +59,11 @@ struct Tally {
   long sameLength = 0;
   long sameMnemonic = 0;
   long deliberate[static_cast<int>(Deliberate::kCount)] = {};
+  // Instructions of the same length and mnemonic with vector or mask
+  // register operands, and those that name the same such registers in the
+  // same order in both texts.
+  long vectorChecked = 0;
+  long sameVectorRegisters = 0;
   long lengthDifferences = 0;  // resynchronisations on the library's length
   long libraryRejects = 0;     // positions the library rejects (walked by our length)
   long sections = 0;
@@ -62,6 +72,7 @@ struct Tally {
   void Add(const Tally& other);
   double LengthAgreement() const;    // percent; 100 when there are no instructions
   double MnemonicAgreement() const;  // percent
+  double VectorRegisterAgreement() const;  // percent of vectorChecked
 };
 
 class RealCodeComparison {
@@ -86,6 +97,12 @@ class RealCodeComparison {
   void Print(const std::string& title) const;
 
  private:
+  void CompareVectorRegisters(const std::string& label, const CodeSection& section, std::size_t at,
+                              const DECODE_DATA& ours, std::string_view their_name, Tally& tally);
+  // Counts a disagreement under key and keeps the first example of each key.
+  void Record(const std::string& key, const std::string& our_name, const std::string& label,
+              const CodeSection& section, std::size_t at, const DECODE_DATA& ours, int their_length);
+
   struct Oracles;
   std::unique_ptr<Oracles> oracles_;
   int keep_;
