@@ -5,7 +5,8 @@
 // consumed before any lookup; their cells are invalid opcodes, reached only
 // when such a byte follows a REX byte. The mandatory-prefix (SSE), 0F 38 and
 // 0F 3A cells of the two-byte map lead to the vector rows (simd_rows.h); so
-// do 0F 1E (endbr), 0F AE (its F3 and 66 forms) and 0F BC (tzcnt with F3).
+// do 0F 1E (endbr), 0F A6/A7 (PadLock), 0F AE (its F3 and 66 forms) and
+// 0F BC (tzcnt with F3).
 #pragma once
 
 #include <cstdint>
@@ -165,7 +166,7 @@ inline constexpr std::uint32_t kTwoByteMap[256] = {
     Op("setl", F::Eb), Op("setge", F::Eb), Op("setle", F::Eb), Op("setg", F::Eb),
     // 0F A0-A7
     Op("push", F::Zs), Op("pop", F::Zs), Op("cpuid"), Op("bt", F::Ev_Gv),
-    Op("shld", F::Ev_Gv_Iub), Op("shld", F::Ev_Gv_CL), kUd, kUd,
+    Op("shld", F::Ev_Gv_Iub), Op("shld", F::Ev_Gv_CL), kSse, kSse,
     // 0F A8-AF
     Op("push", F::Zs), Op("pop", F::Zs), Op("rsm"), Op("bts", F::Ev_Gv, kLk),
     Op("shrd", F::Ev_Gv_Iub), Op("shrd", F::Ev_Gv_CL), kSse, Op("imul", F::Gv_Ev),

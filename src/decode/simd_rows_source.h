@@ -305,6 +305,15 @@ L   0F AE * clflush Mb /7 mem
 L   0F AE * lfence - /5 reg
 L   0F AE * mfence - /6 reg
 L   0F AE * sfence - /7 reg
+L   0F A6 * montmul - reg /0 rm0
+L   0F A6 * xsha1 - reg /1 rm0
+L   0F A6 * xsha256 - reg /2 rm0
+L   0F A7 * xstore - reg /0 rm0
+L   0F A7 * xcrypt_ecb - reg /1 rm0
+L   0F A7 * xcrypt_cbc - reg /2 rm0
+L   0F A7 * xcrypt_ctr - reg /3 rm0
+L   0F A7 * xcrypt_cfb - reg /4 rm0
+L   0F A7 * xcrypt_ofb - reg /5 rm0
 L   0F B8 F3 popcnt Gv,Ev
 L   0F BC F3 tzcnt Gv,Ev
 L   0F BC NP+66+F2 bsf Gv,Ev
@@ -676,6 +685,11 @@ VE  38 BF 66 vfnmsub231ss/vfnmsub231sd Vo,Ho,Wsd er
 E   38 B4 66 vpmadd52luq Vx,Hx,Wx W1 b8
 E   38 B5 66 vpmadd52huq Vx,Hx,Wx W1 b8
 E   38 C4 66 vpconflictd/vpconflictq Vx,Wx bw
+E   38 C8 66 vexp2ps/vexp2pd Vx,Wx bw sae
+E   38 CA 66 vrcp28ps/vrcp28pd Vx,Wx bw sae
+E   38 CB 66 vrcp28ss/vrcp28sd Vo,Ho,Wsd sae
+E   38 CC 66 vrsqrt28ps/vrsqrt28pd Vx,Wx bw sae
+E   38 CD 66 vrsqrt28ss/vrsqrt28sd Vo,Ho,Wsd sae
 L   38 C8 NP sha1nexte Vo,Wo
 L   38 C9 NP sha1msg1 Vo,Wo
 L   38 CA NP sha1msg2 Vo,Wo
