@@ -1,7 +1,9 @@
 // The references of a document: the lists, the scans and the maker hooks.
 #include "scans/refer_scan.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "document/file_document.h"
 #include "document/segment_list.h"
@@ -59,29 +61,23 @@ bool ReferScan::IsBusy(Address start, Address end) {
 void ReferScan::AddReference(Address source, Address target) {
   {
     LockGuard reference(document_.ReferenceLock());
-    refsFrom_.AddUnique({source, target});
-    refsTo_.AddUnique({target, source});
+    refsFrom_.Add({source, target});
+    refsTo_.Add({target, source});
   }
   result_.OfferReference(document_, source, target);
 }
 
 std::int32_t ReferScan::DropRange(Address start, Address end) {
-  std::int32_t removed = 0;
+  std::vector<_REFER_PAIR> dropped;
   {
     LockGuard reference(document_.ReferenceLock());
-    std::int32_t first = refsFrom_.Find({start, LLONG_MIN});
-    if (first < 0) first = ~first;
-    std::int32_t last = first;
-    for (; last < refsFrom_.Count() && refsFrom_.At(last).first < end; ++last) {
-      const _REFER_PAIR& pair = refsFrom_.At(last);
-      const std::int32_t reversed = refsTo_.Find({pair.second, pair.first});
-      if (reversed >= 0) refsTo_.Erase(reversed, 1);
-    }
-    removed = last - first;
-    if (removed > 0) refsFrom_.Erase(first, removed);
+    refsFrom_.TakeRange(start, end, &dropped);
+    for (_REFER_PAIR& pair : dropped) pair = {pair.second, pair.first};
+    std::sort(dropped.begin(), dropped.end());
+    refsTo_.RemoveEach(dropped);
   }
   result_.DropResults(start, end);
-  return removed;
+  return static_cast<std::int32_t>(dropped.size());
 }
 
 std::int32_t ReferScan::RemoveRange(Address start, Address end) { return DropRange(start, end); }
@@ -89,16 +85,23 @@ std::int32_t ReferScan::RemoveRange(Address start, Address end) { return DropRan
 void ReferScan::RescanRange(Address start, Address end) {
   ScanRange(start, end);
   const Address watched = result_.WatchedStart();
-  if (watched != kNoAddress && watched >= start && watched < end) result_.FillReferences(document_, kNoAddress, 0, refsTo_);
+  if (watched != kNoAddress && watched >= start && watched < end) FillReferences(kNoAddress, 0);
 }
 
 std::int32_t ReferScan::ShowReferencesTo(Address lineAddress, std::int32_t lineLength) {
-  return result_.FillReferences(document_, lineAddress, lineLength, refsTo_);
+  return FillReferences(lineAddress, lineLength);
+}
+
+std::int32_t ReferScan::FillReferences(Address start, std::int32_t length) {
+  // The lock order of the result list: markup, then reference.
+  LockGuard markup(document_.MarkupLock());
+  LockGuard reference(document_.ReferenceLock());
+  return result_.FillReferences(document_, start, length, refsTo_.Sorted());
 }
 
 std::int32_t ReferScan::CountTo(Address target, Address length) const {
   LockGuard reference(document_.ReferenceLock());
-  return refsTo_.CountInRange(target, length);
+  return refsTo_.Sorted().CountInRange(target, length);
 }
 
 }  // namespace kv

@@ -28,6 +28,7 @@
 #include "document/document_services.h"
 #include "foundation/thread.h"
 #include "foundation/timemeter.h"
+#include "scans/refer_index.h"
 #include "scans/refer_pair.h"
 #include "scans/refers_result.h"
 
@@ -60,9 +61,10 @@ class ReferScan final : public BThread, public DocumentReferences {
   void AddReference(Address source, Address target);
   std::int32_t ShowReferencesTo(Address lineAddress, std::int32_t lineLength);
 
-  // Read under the document's reference lock.
-  const ReferList& RefsFrom() const { return refsFrom_; }
-  const ReferList& RefsTo() const { return refsTo_; }
+  // Read under the document's reference lock (a read may merge pairs held
+  // back by the scan, see ReferIndex).
+  const ReferList& RefsFrom() const { return refsFrom_.Sorted(); }
+  const ReferList& RefsTo() const { return refsTo_.Sorted(); }
   // The number of pairs whose target lies in [target, target + length).
   std::int32_t CountTo(Address target, Address length) const;
   RefersResult& Result() { return result_; }
@@ -74,9 +76,11 @@ class ReferScan final : public BThread, public DocumentReferences {
   std::uint32_t LastScanMs() const { return lastScanMs_.load(std::memory_order_acquire); }
 
  private:
+  std::int32_t FillReferences(Address start, std::int32_t length);
+
   FileDocument& document_;
-  ReferList refsFrom_{kReferListChunk};
-  ReferList refsTo_{kReferListChunk};
+  ReferIndex refsFrom_;
+  ReferIndex refsTo_;
   RefersResult result_;
   HTimemeter timer_;
   std::atomic<Address> busyStart_{0};

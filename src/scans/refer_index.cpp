@@ -1,0 +1,89 @@
+#include "scans/refer_index.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace kv {
+
+namespace {
+
+// Below this many pending pairs a merge is not worth a pass over the list.
+constexpr std::size_t kMinimumPending = 1u << 16;
+// Up to this many removals erase in place; more rebuild the list once.
+constexpr std::size_t kEraseInPlace = 8;
+
+}  // namespace
+
+ReferIndex::ReferIndex() : list_(std::make_unique<ReferList>(kReferListChunk)) {}
+
+void ReferIndex::Add(const _REFER_PAIR& pair) {
+  ReferList& list = *list_;
+  if (pending_.empty() && (list.Count() == 0 || list.Last() < pair)) {
+    list.Append(pair);
+    return;
+  }
+  pending_.push_back(pair);
+  if (pending_.size() >= std::max(kMinimumPending, static_cast<std::size_t>(list.Count()) / 2)) Merge(nullptr);
+}
+
+const ReferList& ReferIndex::Sorted() const {
+  Flush();
+  return *list_;
+}
+
+void ReferIndex::Flush() const {
+  if (!pending_.empty()) Merge(nullptr);
+}
+
+void ReferIndex::Merge(const std::vector<_REFER_PAIR>* removed) const {
+  std::sort(pending_.begin(), pending_.end());
+  pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+
+  const ReferList& old = *list_;
+  auto merged = std::make_unique<ReferList>(kReferListChunk);
+  std::size_t p = 0;
+  std::size_t r = 0;
+  std::int32_t i = 0;
+  auto keep = [&](const _REFER_PAIR& pair) {
+    if (removed != nullptr) {
+      while (r < removed->size() && (*removed)[r] < pair) ++r;
+      if (r < removed->size() && (*removed)[r] == pair) return;
+    }
+    if (merged->Count() == 0 || merged->Last() < pair) merged->Append(pair);
+  };
+  while (i < old.Count() || p < pending_.size()) {
+    if (p == pending_.size() || (i < old.Count() && old.At(i) <= pending_[p])) {
+      keep(old.At(i++));
+    } else {
+      keep(pending_[p++]);
+    }
+  }
+  list_ = std::move(merged);
+  pending_.clear();
+}
+
+void ReferIndex::TakeRange(Address start, Address end, std::vector<_REFER_PAIR>* taken) {
+  Flush();
+  ReferList& list = *list_;
+  std::int32_t first = list.Find({start, LLONG_MIN});
+  if (first < 0) first = ~first;
+  std::int32_t last = first;
+  for (; last < list.Count() && list.At(last).first < end; ++last) taken->push_back(list.At(last));
+  if (last > first) list.Erase(first, last - first);
+}
+
+void ReferIndex::RemoveEach(const std::vector<_REFER_PAIR>& pairs) {
+  if (pairs.empty()) return;
+  if (pairs.size() > kEraseInPlace) {
+    Merge(&pairs);
+    return;
+  }
+  Flush();
+  ReferList& list = *list_;
+  for (const _REFER_PAIR& pair : pairs) {
+    const std::int32_t at = list.Find(pair);
+    if (at >= 0) list.Erase(at, 1);
+  }
+}
+
+}  // namespace kv
