@@ -20,6 +20,7 @@
 #include "decode/opcode_groups.h"
 #include "decode/opcode_maps.h"
 #include "decode/opcode_selections.h"
+#include "decode/simd_rows.h"
 #include "decode/three_dnow_table.h"
 
 namespace kv {
@@ -337,6 +338,24 @@ bool SplitModrm(DecodeState& s) {
   return true;
 }
 
+// A memory operand of a vector row shows its size unless a register operand
+// of the same size implies it (movaps xmm0,[rax]; but addss xmm0,d,[rax]).
+void ClearImpliedSizes(DECODE_DATA& r) {
+  const int count = static_cast<int>(EntryCount(r.entry));
+  for (int i = 0; i < count && i < 4; ++i) {
+    OPERAND_DATA& memory = r.operands[i];
+    if (memory.operandType != kOperandMemory || (memory.flags & kOperandFlagBroadcast)) continue;
+    for (int k = 0; k < count && k < 4; ++k) {
+      const OPERAND_DATA& other = r.operands[k];
+      if (other.operandType == kOperandRegister && other.size == memory.ptrSize &&
+          RegisterClass(other) != kRegisterMask) {
+        memory.ptrSize = 0;
+        break;
+      }
+    }
+  }
+}
+
 void DecodeOperands(DecodeState& s) {
   DECODE_DATA& r = s.record;
   int length = r.modrmPosition;
@@ -347,6 +366,7 @@ void DecodeOperands(DecodeState& s) {
   for (int i = 0; i < 4 && i < static_cast<int>(EntryCount(r.entry)); ++i) {
     length += DecodeOperand(s, i, length);
   }
+  if (EntryIsSimdRow(r.entry) && !(r.entry & kEntryShowSize)) ClearImpliedSizes(r);
   if (EntryMnemonic(r.entry) == kMnemonic3DNow) {
     r.map = kMap3DNow;
     r.entry = (r.entry & ~kEntryMnemonicMask) | kThreeDNowTable[s.Byte(length)];

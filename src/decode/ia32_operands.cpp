@@ -476,7 +476,25 @@ int DecodeVsib(DecodeState& s, OPERAND_DATA& op, int element_bytes, std::uint8_t
 
 }  // namespace
 
+int DecodeVectorOperandOf(DecodeState& s, int index, int at);
+
+// A vector row's memory operand keeps its size as the size keyword; the
+// operand step clears it where a register operand of the same size implies it.
 int DecodeVectorOperand(DecodeState& s, int index, int at) {
+  const int consumed = DecodeVectorOperandOf(s, index, at);
+  OPERAND_DATA& op = s.record.operands[index];
+  if (op.operandType == kOperandMemory && op.ptrSize == 0) {
+    const opcode::VectorMethod& method = opcode::kVectorMethodTable[op.method - opcode::kVectorMethodCodeBase];
+    const int vl = 16 << (s.vectorLength > 2 ? 2 : s.vectorLength);
+    int bytes = VectorBytes(method.sizeCode, vl, s.w, s.record.operandSize);
+    if (method.sizeCode == kSizeRegOrByte) bytes = 1;
+    if (method.sizeCode == kSizeRegOrWord) bytes = 2;
+    op.ptrSize = bytes != 0 ? UnitOfBytes(bytes) : SizeOf(method.sizeCode, s.record.operandSize, s.record.mode);
+  }
+  return consumed;
+}
+
+int DecodeVectorOperandOf(DecodeState& s, int index, int at) {
   DECODE_DATA& r = s.record;
   OPERAND_DATA& op = r.operands[index];
   const opcode::SimdRow& row = opcode::kSimdRowTable[opcode::EntrySimdRow(r.entry)];
@@ -536,6 +554,17 @@ int DecodeVectorOperand(DecodeState& s, int index, int at) {
       SetRegister(op, number, VectorClass(unit), unit);
       return 1;
     }
+    case kKindRm:
+      if (method.sizeCode == kSizeRegOrByte || method.sizeCode == kSizeRegOrWord) {
+        // A register operand is a whole 32/64-bit register, memory only the element.
+        r.prefixFlags |= kPrefixFlagModrm;
+        if (r.mod == 3) {
+          SetRegister(op, r.rm + 8 * s.RexB(), kRegisterGeneral, r.operandSize == 8 ? 8 : 4);
+          return 1;
+        }
+        return DecodeVectorMemory(s, op, method.sizeCode == kSizeRegOrByte ? 1 : 2, row);
+      }
+      return DecodeByKind(s, index, at, OperandMethod{method.kind, method.sizeCode}, unit);
     case kKindMaskReg:
       r.prefixFlags |= kPrefixFlagModrm;
       SetRegister(op, r.reg, kRegisterMask, 8);

@@ -100,6 +100,8 @@ enum : std::uint8_t {
   kSizeDoubleOperand = 30, // 16 with operand size 8, else 8 (cmpxchg8b/16b)
   kSizeVsibDword = 31,     // gather element by W, index of dwords
   kSizeVsibQword = 32,     // gather element by W, index of qwords
+  kSizeRegOrByte = 33,     // a 32/64-bit register, or a byte of memory (pextrb)
+  kSizeRegOrWord = 34,     // a 32/64-bit register, or a word of memory (pextrw)
 };
 
 // Operand methods: rows of kOperandMethods, named in the map notation; the

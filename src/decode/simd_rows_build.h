@@ -49,6 +49,7 @@ inline constexpr VectorMethod kVectorMethods[] = {
     {"KWw", kKindMaskRmMem, kSizeWord}, {"KWb", kKindMaskRmMem, kSizeByte},
     {"Ey", kKindRm, kSizeDwordOrQword}, {"Ed", kKindRm, kSizeDword},        {"Eb", kKindRm, kSizeByte},
     {"Ew", kKindRm, kSizeWord},         {"Ev", kKindRm, kSizeOperand},
+    {"Edb", kKindRm, kSizeRegOrByte},   {"Edw", kKindRm, kSizeRegOrWord},
     {"Gy", kKindReg, kSizeDwordOrQword}, {"Gd", kKindReg, kSizeDword},      {"Gv", kKindReg, kSizeOperand},
     {"Gn", kKindReg, kSizeNative},      {"By", kKindVexReg, kSizeDwordOrQword},
     {"Ry", kKindRegRm, kSizeDwordOrQword}, {"Rd", kKindRegRm, kSizeDword},  {"Rv", kKindRegRm, kSizeOperand},

@@ -327,8 +327,8 @@ E   0F C2 NP vcmpps KG,Hx,Wx,Ib b4 sae
 E   0F C2 66 vcmppd KG,Hx,Wx,Ib b8 sae
 E   0F C2 F3 vcmpss KG,Ho,Wss,Ib sae
 E   0F C2 F2 vcmpsd KG,Ho,Wq,Ib sae
-L   0F C4 NP pinsrw Pq,Ew,Ib
-LVE 0F C4 66 pinsrw Vo,Ho,Ew,Ib
+L   0F C4 NP pinsrw Pq,Edw,Ib
+LVE 0F C4 66 pinsrw Vo,Ho,Edw,Ib
 L   0F C5 NP pextrw Gd,Nq,Ib reg
 LVE 0F C5 66 pextrw Gd,Uo,Ib reg
 LVE 0F C6 NP shufps Vx,Hx,Wx,Ib b4
@@ -750,8 +750,8 @@ LV  3A 0D 66 blendpd Vx,Hx,Wx,Ib
 LV  3A 0E 66 pblendw Vx,Hx,Wx,Ib
 L   3A 0F NP palignr Pq,Qq,Ib
 LVE 3A 0F 66 palignr Vx,Hx,Wx,Ib
-LVE 3A 14 66 pextrb Eb,Vo,Ib
-LVE 3A 15 66 pextrw Ew,Vo,Ib
+LVE 3A 14 66 pextrb Edb,Vo,Ib
+LVE 3A 15 66 pextrw Edw,Vo,Ib
 LVE 3A 16 66 pextrd/pextrq Ey,Vo,Ib
 LVE 3A 17 66 extractps Ed,Vo,Ib
 V   3A 18 66 vinsertf128 Vx,Hx,Wo,Ib W0
@@ -763,7 +763,7 @@ E   3A 1B 66 vextractf32x8/vextractf64x4 Wqq,Vx,Ib
 VE  3A 1D 66 vcvtps2ph Wh,Vx,Ib W0
 E   3A 1E 66 vpcmpud/vpcmpuq KG,Hx,Wx,Ib bw
 E   3A 1F 66 vpcmpd/vpcmpq KG,Hx,Wx,Ib bw
-LVE 3A 20 66 pinsrb Vo,Ho,Eb,Ib
+LVE 3A 20 66 pinsrb Vo,Ho,Edb,Ib
 LVE 3A 21 66 insertps Vo,Ho,Wd,Ib
 LVE 3A 22 66 pinsrd/pinsrq Vo,Ho,Ey,Ib
 E   3A 23 66 vshuff32x4/vshuff64x2 Vx,Hx,Wx,Ib bw

@@ -217,7 +217,7 @@ TEST_F(InstructionTextDecode, VectorFamilies) {
       {64, "C4 E2 F3 F7 C2", 5, "shrx         rax,rdx,rcx"},
       {64, "C5 F8 90 C1", 4, "kmovw        k0,k1"},
       {32, "C5 F8 77", 3, "vzeroupper"},
-      {64, "C4 E2 69 92 04 88", 6, "vgatherdps   xmm0,[rax][xmm1]*4,xmm2"},
+      {64, "C4 E2 69 92 04 88", 6, "vgatherdps   xmm0,d,[rax][xmm1]*4,xmm2"},
       // EVEX: zmm and the high registers, mask and zeroing, broadcast,
       // rounding, {sae}, compressed displacements.
       {64, "62 E1 7C 48 58 C2", 6, "vaddps       zmm16,zmm0,zmm2"},
@@ -231,7 +231,15 @@ TEST_F(InstructionTextDecode, VectorFamilies) {
       {32, "62 F1 7C 48 10 44 24 01", 8, "vmovups      zmm0,[esp][40]"},
       {64, "62 F1 FD 48 6F 05 01 00 00 00", 10, "vmovdqa64    zmm0,[000000001000000B]"},
       {64, "62 F1 7D 48 76 C1", 6, "vpcmpeqd     k0,zmm0,zmm1"},
-      {64, "62 F2 7D 49 90 04 88", 7, "vpgatherdd   zmm0{k1},[rax][zmm1]*4"},
+      {64, "62 F2 7D 49 90 04 88", 7, "vpgatherdd   zmm0{k1},d,[rax][zmm1]*4"},
+      // Size keywords where no register operand of the same size implies it.
+      {64, "0F 28 00", 3, "movaps       xmm0,[rax]"},
+      {64, "F3 0F 10 00", 4, "movss        xmm0,d,[rax]"},
+      {64, "66 0F 3A 14 00 01", 6, "pextrb       b,[rax],xmm0,1"},
+      {64, "66 0F 3A 14 C0 01", 6, "pextrb       eax,xmm0,1"},
+      {64, "F2 0F 38 F0 00", 5, "crc32        eax,b,[rax]"},
+      {64, "0F 38 F0 00", 4, "movbe        eax,[rax]"},
+      {64, "62 F2 7D 48 58 00", 6, "vpbroadcastd zmm0,d,[rax]"},
   });
 }
 
