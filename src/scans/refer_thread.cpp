@@ -110,6 +110,10 @@ void ReferThread::CallTarget(Address target, Address position, Address& regionLi
     // A new region start ahead in the region being walked cuts it there.
     if (target > position && target < regionLimit && table_->Find(target) >= 0) regionLimit = target;
   }
+  // A target that has a name already (a parser's symbol, the user's own
+  // name) keeps it in front: an automatic name added after it would be the
+  // newest and so the one every operand shows.
+  if (names_.NameCountAt(target) > 0) return;
   StringW name = u"fn_";
   name += addressText_.Format(target);
   if (names_.AddName(target, name.c_str(), kNameKindFunction)) {

@@ -104,6 +104,21 @@ TEST(ReferScan, CallMakesANamedCodeRegionAndJumpOnlyAPair) {
   EXPECT_EQ(doc.Doc().AutomaticNameCount(), 1);
 }
 
+// A call target named by the parser (or the user) keeps its name in front:
+// the operand shows it, not an automatic name added behind it.
+TEST(ReferScan, ANamedCallTargetGetsNoAutomaticName) {
+  ReferDocument doc(CallAndJump());
+  ASSERT_TRUE(doc.Code(0x400000, 0, 0x100));
+  ASSERT_TRUE(doc.Data(0x401000, 0x100, 0x100));
+  ASSERT_TRUE(doc.Doc().Names().AddName(0x401000, u"printf@plt"));
+  doc.Refs().ScanAll();
+  EXPECT_EQ(doc.From(), (Pairs{{0x400000, 0x401000}, {0x400005, 0x401040}}));
+  EXPECT_EQ(DizaKind(doc.RecordAt(0x401000)), kDizaCode);
+  EXPECT_EQ(doc.Doc().Names().NameCountAt(0x401000), 1);
+  EXPECT_EQ(doc.Doc().Names().NameAt(0x401000, 0).ToUtf8(), "printf@plt");
+  EXPECT_EQ(doc.Doc().AutomaticNameCount(), 0);
+}
+
 TEST(ReferScan, TargetsOutsideTheSpanAndEmptySegmentsGiveNothing) {
   Bytes bytes(0x100, 0x90);
   PutBranch(bytes, 0, 0x400000, 0xE8, 0x10000000);
