@@ -42,6 +42,7 @@ std::uint32_t EntryOfRow(DecodeState& s, const SimdQuery& query) {
   }
   const SimdRow& row = kSimdRowTable[row_number];
   if (!(row.flags & kRowNoModrm)) r.prefixFlags |= kPrefixFlagModrm;
+  if (row.flags & kRowString) r.instructionFlags |= kInstructionFlagString;
   if (s.family != kFamilyLegacy) {
     if (!(row.flags & kRowUsesVvvv) && (s.vvvv & 15) != 0 && s.vectorError == 0) {
       s.vectorError = kDecodeErrorVexOperand;

@@ -52,6 +52,8 @@ inline constexpr std::uint16_t kRowUsesVvvv = 0x80;   // an operand comes from v
 // W picks a 32- or 64-bit general register (movd/movq, pinsrd/pinsrq...):
 // outside 64-bit code W1 reads as W0.
 inline constexpr std::uint16_t kRowWIsGprSize = 0x100;
+// A string instruction: its repeat prefix is shown (PadLock's rep xsha1...).
+inline constexpr std::uint16_t kRowString = 0x200;
 
 // Broadcast element sizes (SimdRow::broadcast).
 inline constexpr std::uint8_t kBroadcastByW = 0xFF;

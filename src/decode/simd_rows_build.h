@@ -217,6 +217,7 @@ constexpr int ParseLine(Cursor cursor, int variant, SimdRow* row) {
     else if (mark == "o64") r.flags |= kRowOnly64;
     else if (mark == "i64") r.flags |= kRowNot64;
     else if (mark == "nm") r.flags |= kRowNoModrm;
+    else if (mark == "str") r.flags |= kRowString;
     else if (mark == "er") r.flags |= kRowRounding;
     else if (mark == "sae") r.flags |= kRowSae;
     else if (mark == "b4") r.broadcast = 4;

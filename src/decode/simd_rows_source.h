@@ -15,7 +15,8 @@
 // MARKS      W0 W1: W must be; L0 L1 L2: vector length must be (VEX.L, EVEX
 //            L'L); mem / reg: ModRM.mod must be a memory / register form;
 //            /n: ModRM.reg must be n; rmN: ModRM.rm must be N; sz: memory
-//            operands show their size; b4 b8 bw: EVEX broadcast of 4, 8 or
+//            operands show their size; str: a string instruction (its repeat
+//            prefix is shown); b4 b8 bw: EVEX broadcast of 4, 8 or
 //            (W0 4, W1 8) bytes; er: EVEX rounding control; sae: suppress all
 //            exceptions; o64 / i64: only / not in 64-bit mode; lk: lockable;
 //            nm: no ModRM byte.
@@ -305,15 +306,15 @@ L   0F AE * clflush Mb /7 mem
 L   0F AE * lfence - /5 reg
 L   0F AE * mfence - /6 reg
 L   0F AE * sfence - /7 reg
-L   0F A6 * montmul - reg /0 rm0
-L   0F A6 * xsha1 - reg /1 rm0
-L   0F A6 * xsha256 - reg /2 rm0
-L   0F A7 * xstore - reg /0 rm0
-L   0F A7 * xcrypt_ecb - reg /1 rm0
-L   0F A7 * xcrypt_cbc - reg /2 rm0
-L   0F A7 * xcrypt_ctr - reg /3 rm0
-L   0F A7 * xcrypt_cfb - reg /4 rm0
-L   0F A7 * xcrypt_ofb - reg /5 rm0
+L   0F A6 * montmul - reg /0 rm0 str
+L   0F A6 * xsha1 - reg /1 rm0 str
+L   0F A6 * xsha256 - reg /2 rm0 str
+L   0F A7 * xstore - reg /0 rm0 str
+L   0F A7 * xcrypt_ecb - reg /1 rm0 str
+L   0F A7 * xcrypt_cbc - reg /2 rm0 str
+L   0F A7 * xcrypt_ctr - reg /3 rm0 str
+L   0F A7 * xcrypt_cfb - reg /4 rm0 str
+L   0F A7 * xcrypt_ofb - reg /5 rm0 str
 L   0F B8 F3 popcnt Gv,Ev
 L   0F BC F3 tzcnt Gv,Ev
 L   0F BC NP+66+F2 bsf Gv,Ev

@@ -207,6 +207,8 @@ TEST_F(InstructionTextDecode, VectorFamilies) {
       {32, "F3 0F BC C1", 4, "tzcnt        eax,ecx"},
       {64, "F3 0F 1E FA", 4, "endbr64"},
       {64, "F2 0F 38 F1 C1", 5, "crc32        eax,ecx"},
+      {32, "F3 0F A7 C8", 4, "rep xcrypt_ecb"},  // PadLock: string instructions
+      {32, "0F A7 C0", 3, "xstore"},
       // VEX: three operands, the length picks ymm, FMA and BMI by W.
       {64, "C5 F0 58 C2", 4, "vaddps       xmm0,xmm1,xmm2"},
       {64, "C5 F4 58 C2", 4, "vaddps       ymm0,ymm1,ymm2"},
