@@ -17,8 +17,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// The first import descriptor and the export directory, through the
-// directory table.
+// File offset of entry index of the data directory table, and of the data
+// that entry points at (0 export, 1 import, 3 exception, 9 TLS).
 std::size_t DirectoryEntry(const HeaderOffsets& h, int index) { return h.directories + static_cast<std::size_t>(index) * 8; }
 
 std::optional<std::size_t> DirectoryData(const Bytes& b, const HeaderOffsets& h, int index) {
@@ -31,7 +31,7 @@ struct Damage {
   const char* label;
   void (*apply)(Bytes& b, const HeaderOffsets& h);
   bool logsProblem;     // a "PE: " line says what could not be read; a PE32 image has no exception directory to read
-  const char* textKind;  // what .text becomes: "code", "data" or "" (no such segment expected)
+  const char* textKind;  // what .text becomes: "code", "data", or "" when nothing is expected of it
 };
 
 const Damage kDamages[] = {
