@@ -1,7 +1,7 @@
 // The building of the vector-instruction tables from the text of
 // simd_rows_source.h at compile time (see simd_rows.h for the rows). Only
-// simd_rows.cpp and the table tests include this header: it costs seconds of
-// compile time.
+// simd_rows.cpp includes this header: it costs seconds of compile time, and
+// everything else reads the compiled rows through simd_rows.h.
 //
 // One row is one instruction form: the encodings it exists in (legacy, VEX,
 // EVEX, XOP), its map, opcode and mandatory prefixes, the conditions on W, the

@@ -16,6 +16,7 @@
 #include "decode/opcode_maps.h"
 #include "decode/opcode_selections.h"
 #include "decode/operand_tables.h"
+#include "decode/simd_rows.h"
 #include "decode/three_dnow_table.h"
 
 namespace kv {
@@ -208,6 +209,62 @@ TEST(OpcodeTables, ThreeDNowSuffixes) {
   EXPECT_EQ(defined, 24);
   EXPECT_STREQ(MnemonicName(kThreeDNowTable[0xB4]), "pfmul");
   EXPECT_STREQ(MnemonicName(kThreeDNowTable[0x00]), "#3D");
+}
+
+// The vector rows: every row names real mnemonics and methods, its legacy
+// form has no vvvv operand, and the appended names stay in order.
+TEST(VectorRows, RowsAreWellFormed) {
+  ASSERT_GT(kSimdRowTableCount, 900);
+  for (int i = 0; i < kSimdRowTableCount; ++i) {
+    const SimdRow& row = kSimdRowTable[i];
+    SCOPED_TRACE("row " + std::to_string(i) + " opcode " + std::to_string(row.opcode));
+    EXPECT_NE(row.families, 0);
+    EXPECT_NE(row.prefixes, 0);
+    EXPECT_LE(row.vectorCount, 4);
+    EXPECT_LE(row.legacyCount, row.vectorCount);
+    if (row.families & (1u << kFamilyLegacy)) {
+      EXPECT_STRNE(MnemonicName(row.legacyMnemonic), "<n/a>");
+      for (int k = 0; k < row.legacyCount; ++k) {
+        ASSERT_LT(row.legacyMethods[k], kVectorMethodTableCount);
+        EXPECT_NE(kVectorMethodTable[row.legacyMethods[k]].kind, kKindVexReg);
+      }
+    }
+    if (row.families & ~(1u << kFamilyLegacy)) {
+      EXPECT_STRNE(MnemonicName(row.vectorMnemonic), "<n/a>");
+    }
+    for (int k = 0; k < row.vectorCount; ++k) ASSERT_LT(row.vectorMethods[k], kVectorMethodTableCount);
+    const std::uint32_t entry = SimdEntry(i, (row.families & 1) ? kFamilyLegacy : kFamilyVex);
+    EXPECT_EQ(EntrySimdRow(entry), i);
+    EXPECT_TRUE(EntryIsSimdRow(entry));
+    EXPECT_FALSE(EntryIsControl(entry));
+  }
+  for (int i = 1; i < kExtraMnemonicCount; ++i) {
+    EXPECT_LT(std::string_view(kExtraMnemonicNames[i - 1]), std::string_view(kExtraMnemonicNames[i]));
+  }
+}
+
+// Rows of one key are tried in order: a row whose conditions are all met
+// whenever a later row's are would hide that row for good (an EVEX-only form
+// behind a row of legacy, VEX and EVEX, say). No row may be hidden so.
+TEST(VectorRows, NoRowIsHiddenByAnEarlierOne) {
+  const auto covers = [](std::uint8_t earlier, std::uint8_t later) { return earlier == 0 || earlier == later; };
+  for (int j = 0; j < kSimdRowTableCount; ++j) {
+    const SimdRow& later = kSimdRowTable[j];
+    for (int i = 0; i < j; ++i) {
+      const SimdRow& earlier = kSimdRowTable[i];
+      if (earlier.map != later.map || earlier.opcode != later.opcode) continue;
+      const unsigned shared = earlier.families & later.families;
+      if (shared == 0) continue;
+      const bool hidden = (earlier.prefixes & later.prefixes) == later.prefixes && covers(earlier.w, later.w) &&
+                          covers(earlier.l, later.l) && covers(earlier.mod, later.mod) &&
+                          covers(earlier.reg, later.reg) && covers(earlier.rm, later.rm);
+      // A row of several families is hidden only where it loses every family.
+      EXPECT_FALSE(hidden && shared == later.families)
+          << "row " << j << " (" << MnemonicName(later.vectorMnemonic ? later.vectorMnemonic : later.legacyMnemonic)
+          << ") is hidden by row " << i << " ("
+          << MnemonicName(earlier.vectorMnemonic ? earlier.vectorMnemonic : earlier.legacyMnemonic) << ")";
+    }
+  }
 }
 
 }  // namespace
