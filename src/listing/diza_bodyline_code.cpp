@@ -81,12 +81,12 @@ namespace {
 const std::vector<std::string_view>& RegisterNames() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> all;
-    const int classes[] = {kRegisterSegment, kRegisterGeneral, kRegisterX87,     kRegisterMmx,
-                           kRegisterSse,     kRegisterAvx,     kRegisterControl, kRegisterDebug};
+    const int classes[] = {kRegisterSegment, kRegisterGeneral, kRegisterX87,   kRegisterMmx,  kRegisterSse,
+                           kRegisterAvx,     kRegisterZmm,     kRegisterMask,  kRegisterControl, kRegisterDebug};
     for (const int registerClass : classes) {
       for (const int size : {1, 2, 4, 8}) {
         for (const bool rex : {false, true}) {
-          for (int number = 0; number < 16; ++number) {
+          for (int number = 0; number < 32; ++number) {
             const std::string_view name = RegisterName(registerClass, number, size, rex);
             if (!name.empty() && name != "?") all.push_back(name);
           }
@@ -109,7 +109,7 @@ bool IsNameLetter(char16_t c) { return IsAsciiLetter(c) || c >= 0x80; }
 bool IsNameStart(char16_t c) {
   return IsNameLetter(c) || std::u16string_view(u"&?_$@\\`'\x7F~").find(c) != std::u16string_view::npos;
 }
-bool IsRegisterEnd(char16_t c) { return std::u16string_view(u" ,-+]*").find(c) != std::u16string_view::npos; }
+bool IsRegisterEnd(char16_t c) { return std::u16string_view(u" ,-+]*{").find(c) != std::u16string_view::npos; }
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
@@ -196,6 +196,14 @@ void ColorCodeText(std::u16string_view text, std::uint8_t* out) {
     const char16_t c = text[i];
     if (c == u' ' || c == u',') {
       ++i;
+      continue;
+    }
+    // A decoration of a vector operand ("{k1}", "{z}", "{rn-sae}"): plain
+    // text, with the opmask register inside it coloured as a register.
+    if (c == u'{') {
+      const std::size_t close = std::min(text.find(u'}', i), n - 1);
+      if (close > i + 1 && IsRegisterName(text.substr(i + 1, close - i - 1))) Mark(out, i + 1, close, kBodyColorRegister);
+      i = close + 1;
       continue;
     }
     if (IsDigit(c) || c == u'.' || (c == u'-' && i + 1 < n && IsDigit(text[i + 1]))) {

@@ -276,6 +276,10 @@ TEST(LineColors, CodeTexts) {
       {u"add          [ebx][ecx]*8,edx", "33300000000006666666666660444"},
       {u"lea          eax,[eax][ecx]*4[4]", "33300000000004440666666666666666"},
       {u"db  E8,10,20", "330077777777"},
+      {u"vaddps       zmm1{k1}{z},zmm2,zmm31", "333333" "0000000" "4444" "0440" "000" "0" "4444" "0" "44444"},
+      {u"vaddps       zmm1,zmm2,zmm3,{rn-sae}", "333333" "0000000" "4444" "0" "4444" "0" "4444" "0" "00000000"},
+      {u"kmovw        k1,k2", "333330000000044044"},
+      {u"vpxor        xmm16,xmm17,xmm3", "33333000000004444404444404444"},
   };
   for (const ColorCase& c : cases) {
     SCOPED_TRACE(StringW(c.text).ToUtf8());
@@ -285,11 +289,11 @@ TEST(LineColors, CodeTexts) {
 
 TEST(LineColors, RegisterNames) {
   for (const char16_t* name : {u"al", u"spl", u"dil", u"ax", u"r15w", u"eax", u"r9d", u"rax", u"r8", u"es", u"gs",
-                               u"st(0)", u"st(7)", u"mm7", u"xmm15", u"ymm0", u"cr0", u"CR1", u"cr8", u"dr7",
-                               u"DR4"}) {
+                               u"st(0)", u"st(7)", u"mm7", u"xmm15", u"xmm16", u"ymm31", u"zmm0", u"zmm31", u"k0",
+                               u"k7", u"cr0", u"CR1", u"cr8", u"dr7", u"DR4"}) {
     EXPECT_TRUE(IsRegisterName(name)) << StringW(name).ToUtf8();
   }
-  for (const char16_t* name : {u"", u"e", u"EAX", u"r16", u"tr6", u"TR0", u"?", u"st", u"xmm16", u"start"}) {
+  for (const char16_t* name : {u"", u"e", u"EAX", u"r16", u"tr6", u"TR0", u"?", u"st", u"xmm32", u"k8", u"start"}) {
     EXPECT_FALSE(IsRegisterName(name)) << StringW(name).ToUtf8();
   }
 }
