@@ -8,7 +8,7 @@ namespace kv {
 namespace {
 
 // Below this many pending pairs a merge is not worth a pass over the list.
-constexpr std::size_t kMinimumPending = 1u << 16;
+constexpr std::size_t kMinimumPending = 1u << 18;
 // Up to this many removals erase in place; more rebuild the list once.
 constexpr std::size_t kEraseInPlace = 8;
 
@@ -18,12 +18,19 @@ ReferIndex::ReferIndex() : list_(std::make_unique<ReferList>(kReferListChunk)) {
 
 void ReferIndex::Add(const _REFER_PAIR& pair) {
   ReferList& list = *list_;
-  if (pending_.empty() && (list.Count() == 0 || list.Last() < pair)) {
+  // Appending keeps the list sorted and unique even while pairs are pending:
+  // the merge puts the pending ones among them and drops repeats.
+  if (list.Count() == 0 || list.Last() < pair) {
     list.Append(pair);
     return;
   }
   pending_.push_back(pair);
-  if (pending_.size() >= std::max(kMinimumPending, static_cast<std::size_t>(list.Count()) / 2)) Merge(nullptr);
+  if (pending_.size() >= std::max(kMinimumPending, static_cast<std::size_t>(list.Count()))) Merge(nullptr);
+}
+
+void ReferIndex::ReleaseSpare() {
+  Flush();
+  spare_.reset();
 }
 
 const ReferList& ReferIndex::Sorted() const {
@@ -40,7 +47,11 @@ void ReferIndex::Merge(const std::vector<_REFER_PAIR>* removed) const {
   pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
 
   const ReferList& old = *list_;
-  auto merged = std::make_unique<ReferList>(kReferListChunk);
+  // The list of the previous merge is reused: its chunks are already
+  // allocated and touched.
+  std::unique_ptr<ReferList> merged = std::move(spare_);
+  if (merged == nullptr) merged = std::make_unique<ReferList>(kReferListChunk);
+  merged->Erase(0, merged->Count());
   std::size_t p = 0;
   std::size_t r = 0;
   std::int32_t i = 0;
@@ -58,6 +69,7 @@ void ReferIndex::Merge(const std::vector<_REFER_PAIR>* removed) const {
       keep(pending_[p++]);
     }
   }
+  spare_ = std::move(list_);
   list_ = std::move(merged);
   pending_.clear();
 }

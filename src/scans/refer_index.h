@@ -7,9 +7,11 @@
 // time moving memory, quadratic in the number of pairs. A pair that does not
 // extend the list goes to a pending vector instead. Every reader asks for
 // Sorted(), which sorts the pending pairs and merges them in one pass; a merge
-// also happens when the pending pairs reach half the list, so a pair is
-// copied a bounded number of times on average and the pending vector never
-// outgrows the list.
+// also happens when the pending pairs reach the size of the list, so a pair
+// is copied a bounded number of times on average and the pending vector never
+// outgrows the list. The list a merge replaced is kept for the next merge
+// (fresh memory for every merge cost more in page faults than the merge
+// itself) until ReleaseSpare.
 //
 // Not thread-safe by itself: the owner guards it with the document's
 // reference lock, readers included (a read may merge).
@@ -36,6 +38,9 @@ class ReferIndex {
   void TakeRange(Address start, Address end, std::vector<_REFER_PAIR>* taken);
   // Removes every pair of pairs (sorted) that the list holds.
   void RemoveEach(const std::vector<_REFER_PAIR>& pairs);
+  // Merges what is pending and frees the list kept for merges (a scan has
+  // ended: later changes are small).
+  void ReleaseSpare();
 
  private:
   void Flush() const;
@@ -44,6 +49,7 @@ class ReferIndex {
   void Merge(const std::vector<_REFER_PAIR>* removed) const;
 
   mutable std::unique_ptr<ReferList> list_;
+  mutable std::unique_ptr<ReferList> spare_;
   mutable std::vector<_REFER_PAIR> pending_;
 };
 

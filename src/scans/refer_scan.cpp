@@ -35,6 +35,11 @@ void ReferScan::ScanAll() {
     ReferThread walk(*this, segment->Start(), segment->Start() + segment->FileSize(), true);
     walk.Run();
   }
+  {
+    LockGuard reference(document_.ReferenceLock());
+    refsFrom_.ReleaseSpare();
+    refsTo_.ReleaseSpare();
+  }
   timer_.Stop();
   lastScanMs_.store(timer_.ElapsedMs(), std::memory_order_release);
   document_.Log(u"Refers scan is finished in %s", timer_.Text());

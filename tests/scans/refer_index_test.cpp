@@ -61,6 +61,7 @@ TEST(ReferIndexTest, ReadsLikeASortedSetUnderRandomWork) {
         std::sort(removed.begin(), removed.end());
         index.RemoveEach(removed);
       }
+      if (step % 30000 == 0) index.ReleaseSpare();
       if (step % 20000 == 0) ASSERT_EQ(Contents(index), std::vector<_REFER_PAIR>(model.begin(), model.end()));
     }
     EXPECT_EQ(Contents(index), std::vector<_REFER_PAIR>(model.begin(), model.end()));
