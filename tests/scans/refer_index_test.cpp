@@ -62,7 +62,9 @@ TEST(ReferIndexTest, ReadsLikeASortedSetUnderRandomWork) {
         index.RemoveEach(removed);
       }
       if (step % 30000 == 0) index.ReleaseSpare();
-      if (step % 20000 == 0) ASSERT_EQ(Contents(index), std::vector<_REFER_PAIR>(model.begin(), model.end()));
+      if (step % 20000 == 0) {
+        ASSERT_EQ(Contents(index), std::vector<_REFER_PAIR>(model.begin(), model.end()));
+      }
     }
     EXPECT_EQ(Contents(index), std::vector<_REFER_PAIR>(model.begin(), model.end()));
   }
