@@ -11,7 +11,6 @@
 // show as the window shows them: the lines of their first address only.
 // The walker holds the markup lock for a batch of lines and is then made
 // anew at the position it reached, as the listing window does for each page.
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,50 +32,41 @@ namespace {
 constexpr int kLinesPerWalk = 4096;
 
 // Writes walked lines in the tab form of FormatWalkLine straight into the
-// output. A body line is made as MakeWalkLineText makes it, but one line
-// object serves all the lines of its region (it is moved with SetAddress), so
-// a listing of millions of lines makes one object per region, not per line.
+// output. A body line is made as MakeWalkLineText makes it, but through the
+// walker's own line object, which serves all the lines of its region and has
+// already decoded the line when the walker asks for its length: a listing of
+// millions of lines makes one object per region and decodes each line once.
 // Other lines (comments, names, on-line comment lines) go through
-// MakeWalkLineText. Forget must be called whenever the markup lock was let go.
+// MakeWalkLineText.
 class LineWriter {
  public:
   LineWriter(FileDocument& document, OutputBuffer& out) : document_(document), out_(out) {}
 
-  void Forget() { body_.reset(); }
-
-  void Write(const DIZA_POS& at) {
+  void Write(BBDizaWalk& walk) {
+    const DIZA_POS& at = walk.Position();
     if (at.IsEmpty() || at.address < 0) return;
     if (IsDizaBodyGroup(DizaLineGroup(at.line))) {
-      WriteBody(at);
+      WriteBody(walk);
     } else if (MakeWalkLineText(document_, at, &line_)) {
       Emit(line_.addressText, line_.kind, nullptr, 0, line_.text, line_.online);
     }
   }
 
  private:
-  void WriteBody(const DIZA_POS& at) {
-    DizaTable* table = DizaTable::Of(document_);
-    const std::int32_t i = table != nullptr ? table->IndexOfRegion(at.address) : -1;
-    if (i < 0 || IsDizaEnd(table->At(i).attributes)) return;
-    const Diza& region = table->At(i);
-    const Address regionEnd = i + 1 < table->Count() ? table->At(i + 1).address : kNoAddress;
-    if (body_ == nullptr || body_->RegionStart() != region.address || bodyAttributes_ != region.attributes ||
-        body_->RegionEnd() != regionEnd) {
-      body_ = MakeDizaBodyLine(&document_, region, regionEnd);
-      bodyAttributes_ = region.attributes;
-      if (body_ == nullptr) return;
-    }
-    body_->SetAddress(at.address);
-    body_->MakeText();
-    const std::int32_t length = body_->LineLength();
+  void WriteBody(BBDizaWalk& walk) {
+    const DIZA_POS& at = walk.Position();
+    BDizaBodyLine* body = walk.BodyLine();
+    if (body == nullptr) return;
+    body->MakeText();
+    const std::int32_t length = body->LineLength();
     online_.clear();
     if (const char16_t* online = document_.OnlineComments().TextAt(at.address)) {
       online_ = BComment::LineOf(online, 0);
     }
-    const char* kind = DizaLineKindName(region.attributes);
+    const char* kind = DizaLineKindName(body->Attributes());
     if (*kind == '\0') kind = DizaLineKindName(at.line);
     const AddressText address = document_.TextOf(at.address);
-    Emit(address.View(), kind, body_->Bytes(), static_cast<std::size_t>(length), body_->Text(), online_);
+    Emit(address.View(), kind, body->Bytes(), static_cast<std::size_t>(length), body->Text(), online_);
   }
 
   void Emit(std::u16string_view address, const char* kind, const std::uint8_t* bytes, std::size_t count,
@@ -98,8 +88,6 @@ class LineWriter {
   FileDocument& document_;
   OutputBuffer& out_;
   WalkLineText line_;
-  std::unique_ptr<BDizaBodyLine> body_;
-  std::uint32_t bodyAttributes_ = 0;
   StringW online_;
 };
 
@@ -115,7 +103,6 @@ bool PrintListing(FileDocument& document, std::optional<Address> from, std::opti
   LineWriter writer(document, out);
   for (bool more = true; more;) {
     DizaWalk walk(document);
-    writer.Forget();
     if (!walk.SetPosition(position)) break;
     for (int n = 0; n < kLinesPerWalk; ++n) {
       const DIZA_POS& at = walk.Position();
@@ -123,7 +110,7 @@ bool PrintListing(FileDocument& document, std::optional<Address> from, std::opti
         more = false;
         break;
       }
-      writer.Write(at);
+      writer.Write(walk);
       if (!walk.Next()) {
         more = false;
         break;
@@ -131,7 +118,6 @@ bool PrintListing(FileDocument& document, std::optional<Address> from, std::opti
     }
     position = walk.Position();
   }
-  writer.Forget();
   out.Flush();
   return !out.Failed();
 }

@@ -18,12 +18,12 @@
 //
 // Locks (all re-entrant): the markup lock guards segments, regions, names,
 // comments, collapses and every listing walk; the log lock guards the log and
-// the error count; the file-read lock guards reads through the file object and
-// the parser's ReadVirtual; the bookmark store has its own lock; the reference
-// and strings locks guard the scan results. Order: the markup lock before a
-// result list's lock and before the reference lock; the log lock last, only
-// around a log line. Every change of the markup happens under the markup lock;
-// the operations here take it themselves.
+// the error count; the file-read lock guards the parser's ReadVirtual (reads
+// of the file itself take no lock: its bytes never change); the bookmark store
+// has its own lock; the reference and strings locks guard the scan results.
+// Order: the markup lock before a result list's lock and before the reference
+// lock; the log lock last, only around a log line. Every change of the markup
+// happens under the markup lock; the operations here take it themselves.
 //
 // Notifications go through the window's message sink: delivered at once on
 // the interface thread, posted from any other thread, so no activity waits

@@ -15,10 +15,12 @@ std::int64_t FileDocument::FileSize() const { return file_ != nullptr ? file_->S
 
 std::int32_t FileDocument::ReadFileBytes(std::int64_t offset, void* buffer, std::int32_t count) const {
   if (buffer == nullptr || count <= 0) return 0;
-  LockGuard guard(fileReadLock_);
-  std::memset(buffer, 0, static_cast<std::size_t>(count));
-  if (offset < 0 || file_ == nullptr) return 0;
-  return static_cast<std::int32_t>(file_->Read(offset, buffer, count));
+  // No lock: the file's bytes are read into memory or mapped at open and
+  // never change, and a read keeps no position, so reads run side by side.
+  std::int32_t got = 0;
+  if (offset >= 0 && file_ != nullptr) got = static_cast<std::int32_t>(std::max<std::int64_t>(file_->Read(offset, buffer, count), 0));
+  std::memset(static_cast<std::uint8_t*>(buffer) + got, 0, static_cast<std::size_t>(count - got));
+  return got;
 }
 
 int FileDocument::ReadBytes(Address address, void* out, int count) const {

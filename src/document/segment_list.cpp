@@ -64,10 +64,14 @@ std::int32_t SegmentList::LastStartingAtOrBelow(Address a) const {
 }
 
 KSegment* SegmentList::FindSegment(Address a) const {
+  // Segments never overlap: the one that contains a is the answer.
+  if (KSegment* last = lastFound_.load(std::memory_order_relaxed); last != nullptr && last->Contains(a)) return last;
   const std::int32_t i = LastStartingAtOrBelow(a);
   if (i < 0) return nullptr;
   KSegment* segment = list_.At(i);
-  return segment->Contains(a) ? segment : nullptr;
+  if (!segment->Contains(a)) return nullptr;
+  lastFound_.store(segment, std::memory_order_relaxed);
+  return segment;
 }
 
 std::int32_t SegmentList::SegmentIndex(Address a) const {

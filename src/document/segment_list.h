@@ -19,6 +19,7 @@
 // address; a later segment may not start where it stands.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/chunk.h"
@@ -116,6 +117,10 @@ class SegmentList {
   std::int32_t LastStartingAtOrBelow(Address a) const;
 
   TChunkPtrSortKey<KSegment*, Address, StartOf> list_{kChunkSize};
+  // The segment of the last successful lookup: reads come in runs within one
+  // segment. Segments are never removed or moved, so the pointer stays valid;
+  // it is atomic only because lookups run on several threads at once.
+  mutable std::atomic<KSegment*> lastFound_{nullptr};
   Address lowest_ = kNoAddress;
   Address highest_ = kNoAddress;
 };

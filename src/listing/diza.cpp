@@ -34,6 +34,7 @@ void DizaTable::OnSegmentAdded(const KSegment& segment) {
   // Segments may be added in any order: the new start replaces the end mark
   // of a segment that ends there, and the new end mark never replaces the
   // start record of a segment that begins there.
+  ++version_;
   const std::int32_t at = table_.Find(segment.Start());
   if (at >= 0) table_.At(at).attributes = start;
   else table_.Add(Diza{segment.Start(), start});
@@ -69,6 +70,7 @@ void DizaTable::Put(Address address, std::uint32_t attributes) {
   // segment's end (a reference scan's call target, say) is dropped, so the
   // last end mark is as safe as every other one.
   if (IsDizaEnd(attributes) || document_.Segments().FindSegment(address) == nullptr) return;
+  ++version_;
   const std::int32_t i = table_.Find(address);
   if (i < 0) {
     table_.Add(Diza{address, attributes});
@@ -81,6 +83,7 @@ void DizaTable::Put(Address address, std::uint32_t attributes) {
 
 std::int32_t DizaTable::EraseRange(Address from, Address to) {
   if (to <= from) return 0;
+  ++version_;
   std::int32_t i = table_.Find(from);
   if (i < 0) i = ~i;
   std::int32_t erased = 0;
@@ -100,6 +103,7 @@ std::int32_t DizaTable::EraseRange(Address from, Address to) {
 bool DizaTable::EraseAt(Address address) {
   const std::int32_t i = table_.Find(address);
   if (i < 0 || IsDizaEnd(table_.At(i).attributes)) return false;
+  ++version_;
   return table_.Erase(i, 1) == 1;
 }
 

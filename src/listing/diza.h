@@ -26,6 +26,7 @@
 
 namespace kv {
 
+class BDizaBodyLine;
 class FileDocument;
 class KSegment;
 
@@ -113,6 +114,8 @@ static_assert(DizaDataRecord(3, 255, true) == 0xD38000FFu);
 
 // --- the table ---------------------------------------------------------------
 
+struct DizaLineCache;
+
 class DizaTable final : public DocumentRegions {
  public:
   static constexpr int kChunkSize = 4096;
@@ -162,7 +165,13 @@ class DizaTable final : public DocumentRegions {
   std::int32_t EraseRange(Address from, Address to);
   // Erases the record at address unless it is an end mark; true when erased.
   bool EraseAt(Address address);
-  void Clear() { table_.Reset(); }
+  void Clear() {
+    table_.Reset();
+    ++version_;
+  }
+  // Counts every change of the records, so a line object kept for a region
+  // is known to be stale.
+  std::uint64_t Version() const { return version_; }
 
   // --- lines -------------------------------------------------------------------
   // The first address of the line that holds address, or -1 when address
@@ -175,9 +184,36 @@ class DizaTable final : public DocumentRegions {
   // it is closed, otherwise the length of the line at start.
   std::int64_t ClosedSize(Address start);
 
+  // The same with a line object the caller keeps between calls (a walk asks
+  // for many lines of one region): it is made again only when the address
+  // lies outside its region or the records changed since it was made.
+  Address LineStart(Address address, DizaLineCache* cache);
+  std::int64_t LineLength(Address lineStart, DizaLineCache* cache);
+  // The body line of the region that holds address, moved to address, or
+  // null (no region, an end mark, a kind without lines). The line belongs to
+  // cache and stays valid until the next call with it.
+  BDizaBodyLine* BodyLineAt(Address address, DizaLineCache* cache);
+
  private:
+  // The line object of the region that holds address, from cache or made
+  // into it; null when the region has no body line.
+  BDizaBodyLine* RegionLine(Address address, DizaLineCache* cache);
+
   FileDocument& document_;
   TChunkSortKey<Diza, Address> table_{kChunkSize};
+  std::uint64_t version_ = 0;
+};
+
+// A line object kept across DizaTable line calls, with the table version it
+// was made at. Used under the markup lock only, by one thread.
+struct DizaLineCache {
+  DizaLineCache();
+  ~DizaLineCache();
+  DizaLineCache(DizaLineCache&&) noexcept;
+  DizaLineCache& operator=(DizaLineCache&&) noexcept;
+
+  std::unique_ptr<BDizaBodyLine> line;
+  std::uint64_t version = 0;
 };
 
 }  // namespace kv

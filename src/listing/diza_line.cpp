@@ -26,7 +26,7 @@ void BDizaBodyLine::SetAddress(Address address) {
   if (address == address_) return;
   address_ = address;
   length_ = -1;
-  bytes_.reset();
+  bytesRead_ = false;
   text_.clear();
 }
 
@@ -49,10 +49,16 @@ std::int32_t BDizaBodyLine::LineLength() {
 }
 
 const std::uint8_t* BDizaBodyLine::Bytes() {
-  if (bytes_ == nullptr) {
+  if (!bytesRead_) {
     const std::int32_t length = LineLength();
-    bytes_ = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(length) + kByteSlack);
+    const std::size_t size = static_cast<std::size_t>(length) + kByteSlack;
+    if (size > bytesCapacity_) {
+      bytes_ = std::make_unique<std::uint8_t[]>(size);
+      bytesCapacity_ = size;
+    }
+    std::memset(bytes_.get(), 0, size);
     if (length > 0 && document_ != nullptr) document_->ReadBytes(address_, bytes_.get(), length);
+    bytesRead_ = true;
   }
   return bytes_.get();
 }

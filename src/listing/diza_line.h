@@ -15,7 +15,8 @@
 //    segment, or at or past the region's end, the length is 0.
 //  - The bytes are read on first need in one read of the line length into a
 //    buffer 16 bytes longer (cleared), so a decode of the line never reads
-//    past it; they stay until the address changes.
+//    past it; they stay until the address changes. The buffer itself is kept
+//    for the next address (a walk moves one line object over many lines).
 //  - Nothing here locks: line objects are made and used under the document's
 //    markup lock and are never shared between threads.
 //
@@ -144,6 +145,8 @@ class BDizaBodyLine : public BDizaLine {
   Address regionEnd_;
   StringW text_;
   std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t bytesCapacity_ = 0;
+  bool bytesRead_ = false;
   std::int32_t length_ = -1;
 };
 

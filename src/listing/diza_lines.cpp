@@ -34,10 +34,37 @@ std::int64_t CutLength(BDizaBodyLine& line, Address lineStart) {
 
 }  // namespace
 
-Address DizaTable::LineStart(Address address) {
+DizaLineCache::DizaLineCache() = default;
+DizaLineCache::~DizaLineCache() = default;
+DizaLineCache::DizaLineCache(DizaLineCache&&) noexcept = default;
+DizaLineCache& DizaLineCache::operator=(DizaLineCache&&) noexcept = default;
+
+BDizaBodyLine* DizaTable::RegionLine(Address address, DizaLineCache* cache) {
+  if (BDizaBodyLine* kept = cache->line.get();
+      kept != nullptr && cache->version == version_ && address >= kept->RegionStart() &&
+      (kept->RegionEnd() == kNoAddress || address < kept->RegionEnd())) {
+    return kept;
+  }
+  cache->line.reset();
   const std::int32_t i = IndexOfRegion(address);
-  if (i < 0) return kNoAddress;
-  std::unique_ptr<BDizaBodyLine> line = LineOfRegion(*this, i);
+  if (i < 0) return nullptr;
+  cache->line = LineOfRegion(*this, i);
+  cache->version = version_;
+  return cache->line.get();
+}
+
+Address DizaTable::LineStart(Address address) {
+  DizaLineCache once;
+  return LineStart(address, &once);
+}
+
+std::int64_t DizaTable::LineLength(Address lineStart) {
+  DizaLineCache once;
+  return LineLength(lineStart, &once);
+}
+
+Address DizaTable::LineStart(Address address, DizaLineCache* cache) {
+  BDizaBodyLine* line = RegionLine(address, cache);
   if (line == nullptr) return kNoAddress;
   const Address start = line->LineStartOf(address);
   if (start == address) return start;
@@ -48,12 +75,15 @@ Address DizaTable::LineStart(Address address) {
   return address - start < CutLength(*line, start) ? start : address;
 }
 
-std::int64_t DizaTable::LineLength(Address lineStart) {
-  const std::int32_t i = IndexOfRegion(lineStart);
-  if (i < 0) return 0;
-  std::unique_ptr<BDizaBodyLine> line = LineOfRegion(*this, i);
-  if (line == nullptr) return 0;
-  return CutLength(*line, lineStart);
+std::int64_t DizaTable::LineLength(Address lineStart, DizaLineCache* cache) {
+  BDizaBodyLine* line = RegionLine(lineStart, cache);
+  return line != nullptr ? CutLength(*line, lineStart) : 0;
+}
+
+BDizaBodyLine* DizaTable::BodyLineAt(Address address, DizaLineCache* cache) {
+  BDizaBodyLine* line = RegionLine(address, cache);
+  if (line != nullptr) line->SetAddress(address);
+  return line;
 }
 
 bool DizaTable::IsLineStart(Address address) {

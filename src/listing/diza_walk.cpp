@@ -27,6 +27,11 @@ Address BBDizaWalk::NextLineStart() { return NextLineStartOf(position_.address);
 
 Address BBDizaWalk::Shown(Address lineStart) { return lineStart; }
 
+BDizaBodyLine* BBDizaWalk::BodyLine() {
+  if (table_ == nullptr || IsEmpty()) return nullptr;
+  return table_->BodyLineAt(position_.address, &lines_);
+}
+
 // --- line starts ---------------------------------------------------------------
 
 Address BBDizaWalk::RegionAtOrAfter(Address address) const {
@@ -38,7 +43,7 @@ Address BBDizaWalk::RegionAtOrAfter(Address address) const {
 
 Address BBDizaWalk::NextLineStartOf(Address address) {
   if (table_ == nullptr || address < 0 || address >= document_->Segments().HighestEnd()) return kNoAddress;
-  const std::int64_t length = table_->LineLength(address);
+  const std::int64_t length = table_->LineLength(address, &lines_);
   // No line holds the address: the walk goes on at the next region.
   if (length <= 0) return RegionAtOrAfter(address + 1);
   const Address next = address + length;
@@ -59,13 +64,13 @@ Address BBDizaWalk::PrevLineStartOf(Address address) {
     --i;
   }
   if (i < 0) return kNoAddress;
-  const Address start = table_->LineStart(before);
+  const Address start = table_->LineStart(before, &lines_);
   if (start == kNoAddress) return kNoAddress;
   if (DizaKind(table_->At(i).attributes) != kDizaCode) return start;
   // A line cut at the region's end always ends there; inside the region the
   // instruction found must end at address.
   const bool inside = i + 1 >= table_->Count() || address < table_->At(i + 1).address;
-  if (!inside || start + table_->LineLength(start) == address) return start;
+  if (!inside || start + table_->LineLength(start, &lines_) == address) return start;
   return TileCodeLine(start, address);
 }
 
@@ -73,14 +78,14 @@ Address BBDizaWalk::TileCodeLine(Address p, Address a) {
   const Diza* region = table_->RegionOf(p);
   const Address from = std::max(region != nullptr ? region->address : p, a - kLongestInstruction);
   for (Address c = from; c < a; ++c) {
-    if (c + table_->LineLength(c) == a) return c;
+    if (c + table_->LineLength(c, &lines_) == a) return c;
   }
   return p;
 }
 
 Address BBDizaWalk::LineStartFrom(Address address) {
   if (table_ == nullptr || address < 0) return kNoAddress;
-  const Address start = table_->LineStart(address);
+  const Address start = table_->LineStart(address, &lines_);
   if (start == address) return address;
   if (start == kNoAddress) return RegionAtOrAfter(address);
   return NextLineStartOf(start);
@@ -118,7 +123,7 @@ bool BBDizaWalk::SetAddress(Address address) {
     return false;
   }
   address = std::max(address, segments.LowestStart());
-  Address start = table_->LineStart(address);
+  Address start = table_->LineStart(address, &lines_);
   if (start == kNoAddress) start = RegionAtOrAfter(address);
   return Enter(Shown(start), false);
 }
@@ -128,7 +133,7 @@ bool BBDizaWalk::SetPosition(const DIZA_POS& position) {
     MakeEmpty();
     return false;
   }
-  Address start = table_->LineStart(position.address);
+  Address start = table_->LineStart(position.address, &lines_);
   if (start == kNoAddress) return SetAddress(position.address);
   if (!Enter(Shown(start), false)) return false;
   const std::uint32_t group = DizaLineGroup(position.line);
@@ -211,7 +216,8 @@ std::int32_t BBDizaWalk::Up(std::int32_t n) {
 
 // --- BDizaWalk -------------------------------------------------------------------
 
-BDizaWalk::BDizaWalk(FileDocument& document) : BBDizaWalk(document), markup_(document.MarkupLock()) {}
+BDizaWalk::BDizaWalk(FileDocument& document)
+    : BBDizaWalk(document), markup_(document.MarkupLock()), names_(document.Names().Lock()) {}
 
 BDizaWalk::~BDizaWalk() = default;
 

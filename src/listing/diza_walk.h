@@ -34,18 +34,22 @@
 // lock (or walks a document no other thread changes). BDizaWalk and DizaWalk
 // hold the markup lock from construction to destruction, so a walker is made
 // for one short task (one page fill, one scroll step) and then destroyed.
+// They hold the name lock as well (after the markup lock, as the lock order
+// says): every line asks for names, and a lock the thread already holds costs
+// nothing to enter again.
 #pragma once
 
 #include <cstdint>
 
 #include "document/diza_pos.h"
 #include "foundation/types.h"
+#include "listing/diza.h"
 #include "listing/diza_line_set.h"
 #include "platform/lock.h"
 
 namespace kv {
 
-class DizaTable;
+class BDizaBodyLine;
 class FileDocument;
 
 class BBDizaWalk {
@@ -63,6 +67,13 @@ class BBDizaWalk {
   const DIZA_POS& Position() const { return position_; }
   const DizaLineSet& LineSet() const { return set_; }
   bool IsEmpty() const { return position_.IsEmpty(); }
+
+  // The body line object of the current address (its region's kind, moved
+  // to the address), or null. The walker keeps one line object for the
+  // region it walks and uses it for its own line lengths too, so a listing
+  // that makes the text of every line it walks decodes each line once. The
+  // object stays the walker's and is valid until the walker moves.
+  BDizaBodyLine* BodyLine();
 
   // Whether the on-line comment lines are walked (true unless set): the
   // listing leaves them out while its window is not shown.
@@ -106,6 +117,7 @@ class BBDizaWalk {
   DizaTable* table_;
   DIZA_POS position_;
   DizaLineSet set_;
+  DizaLineCache lines_;
 
  private:
   // Takes the line set of lineStart and stands on its first (last) line;
@@ -126,6 +138,7 @@ class BDizaWalk : public BBDizaWalk {
 
  private:
   LockGuard markup_;
+  LockGuard names_;
 };
 
 class DizaWalk : public BDizaWalk {

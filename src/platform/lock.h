@@ -7,9 +7,18 @@
 // for the mutex beneath. LockGuard enters in its constructor and leaves in its
 // destructor; it is neither copied nor moved, so a lock can never be left
 // twice by one guard.
+//
+// Entering a lock the thread already holds touches no shared memory: the
+// listing holds the markup lock for a whole page and every byte read inside
+// enters it again, so that path must cost no more than a compare. The owner
+// is kept in an atomic read with relaxed order: only the owning thread ever
+// finds its own id there (it wrote it itself, and clears it before it lets the
+// mutex go), any other thread sees some other value and takes the mutex.
 #pragma once
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace kv {
 
@@ -19,11 +28,34 @@ class ReentrantLock {
   ReentrantLock(const ReentrantLock&) = delete;
   ReentrantLock& operator=(const ReentrantLock&) = delete;
 
-  void Enter() { mutex_.lock(); }
-  void Leave() { mutex_.unlock(); }
+  void Enter() {
+    const std::thread::id self = std::this_thread::get_id();
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    mutex_.lock();
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  void Leave() {
+    if (--depth_ != 0) return;
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    mutex_.unlock();
+  }
   // True when the lock was free or already held by this thread; it must then
   // be left like an Enter.
-  bool TryEnter() { return mutex_.try_lock(); }
+  bool TryEnter() {
+    const std::thread::id self = std::this_thread::get_id();
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return true;
+    }
+    if (!mutex_.try_lock()) return false;
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+    return true;
+  }
 
   // Standard names, so std::scoped_lock and std::unique_lock work too.
   void lock() { Enter(); }
@@ -31,7 +63,10 @@ class ReentrantLock {
   bool try_lock() { return TryEnter(); }
 
  private:
-  std::recursive_mutex mutex_;
+  std::mutex mutex_;
+  std::atomic<std::thread::id> owner_{};
+  // Written only by the owner while it holds mutex_.
+  int depth_ = 0;
 };
 
 class [[nodiscard]] LockGuard {

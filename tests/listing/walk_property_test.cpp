@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "listing/b_maker_data.h"
+#include "listing/diza_line.h"
 #include "listing/b_maker_stringz.h"
 #include "listing/maker_byteline.h"
 #include "listing/maker_code.h"
@@ -61,6 +62,26 @@ std::vector<Segment> RandomSegments(std::mt19937& rng) {
     at += size + ((rng() % 3) == 0 ? 0 : 0x10 + static_cast<std::int64_t>(rng() % 0x100));
   }
   return segments;
+}
+
+// A document over random bytes with random code and data segments, added in
+// address order or shuffled.
+std::unique_ptr<MakerDocument> RandomDocument(std::mt19937& rng, std::vector<Segment>* segments, bool shuffled) {
+  *segments = RandomSegments(rng);
+  std::int64_t fileSize = 0;
+  for (const Segment& s : *segments) fileSize += s.size;
+  auto doc = std::make_unique<MakerDocument>(RandomBytes(rng, static_cast<std::size_t>(fileSize)), 32);
+  if (!doc->Started()) return nullptr;
+  std::vector<std::size_t> order(segments->size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (shuffled) std::shuffle(order.begin(), order.end(), rng);
+  std::int64_t offset = 0;
+  for (std::size_t i : order) {
+    const Segment& s = (*segments)[i];
+    if (!(s.code ? doc->Code(s.start, offset, s.size) : doc->Data(s.start, offset, s.size))) return nullptr;
+    offset += s.size;
+  }
+  return doc;
 }
 
 // closedCollapses: data makers may close the collapse they make.
@@ -194,20 +215,10 @@ TEST(WalkPropertyTest, WalkUpRetracesTheWalkDown) {
   for (std::uint32_t seed = 1; seed <= 25; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
-    const std::vector<Segment> segments = RandomSegments(rng);
-    std::int64_t fileSize = 0;
-    for (const Segment& s : segments) fileSize += s.size;
-    MakerDocument doc(RandomBytes(rng, static_cast<std::size_t>(fileSize)), 32);
-    ASSERT_TRUE(doc.Started());
-    std::vector<std::size_t> order(segments.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), rng);
-    std::int64_t offset = 0;
-    for (std::size_t i : order) {
-      const Segment& s = segments[i];
-      ASSERT_TRUE(s.code ? doc.Code(s.start, offset, s.size) : doc.Data(s.start, offset, s.size));
-      offset += s.size;
-    }
+    std::vector<Segment> segments;
+    const std::unique_ptr<MakerDocument> made = RandomDocument(rng, &segments, true);
+    ASSERT_NE(made, nullptr);
+    MakerDocument& doc = *made;
     FileDocument& d = doc.Doc();
     d.GetOptions().File.CodeMakeShift.Set(static_cast<std::int32_t>(rng() % 7));
     d.GetOptions().File.StringzMaxLength.Set(8 + static_cast<std::int32_t>(rng() % 60));
@@ -258,17 +269,12 @@ TEST(WalkPropertyTest, WalksEndAfterMarkupChangesUnderCollapses) {
   for (std::uint32_t seed = 100; seed < 115; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
-    const std::vector<Segment> segments = RandomSegments(rng);
+    std::vector<Segment> segments;
+    const std::unique_ptr<MakerDocument> made = RandomDocument(rng, &segments, false);
+    ASSERT_NE(made, nullptr);
+    FileDocument& d = made->Doc();
     std::int64_t fileSize = 0;
     for (const Segment& s : segments) fileSize += s.size;
-    MakerDocument doc(RandomBytes(rng, static_cast<std::size_t>(fileSize)), 32);
-    ASSERT_TRUE(doc.Started());
-    std::int64_t offset = 0;
-    for (const Segment& s : segments) {
-      ASSERT_TRUE(s.code ? doc.Code(s.start, offset, s.size) : doc.Data(s.start, offset, s.size));
-      offset += s.size;
-    }
-    FileDocument& d = doc.Doc();
     RandomMakes(rng, d, segments, 40, true);
     std::vector<DIZA_POS> plain;
     {
@@ -289,6 +295,62 @@ TEST(WalkPropertyTest, WalksEndAfterMarkupChangesUnderCollapses) {
     ASSERT_NO_FATAL_FAILURE(CheckStrictlyDown(up));
     for (const DIZA_POS& p : up) {
       ASSERT_NE(d.FindSegment(p.address), nullptr) << Show(p);
+    }
+  }
+}
+
+// The walker keeps one line object per region for its line lengths and hands
+// it out as BodyLine: its text and bytes are those of a line made afresh, and
+// a walker that lives across changes of the regions (a plain walker, no lock)
+// still walks exactly as a new one does.
+TEST(WalkPropertyTest, WalkersLineObjectMatchesAFreshLineAcrossRegionChanges) {
+  for (std::uint32_t seed = 200; seed < 210; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::vector<Segment> segments;
+    const std::unique_ptr<MakerDocument> made = RandomDocument(rng, &segments, false);
+    ASSERT_NE(made, nullptr);
+    FileDocument& d = made->Doc();
+    RandomMakes(rng, d, segments, 60, false);
+
+    BBDizaWalk kept(d);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      const std::vector<DIZA_POS> down = WalkDown(kept);
+      BBDizaWalk fresh(d);
+      ASSERT_EQ(Show(WalkDown(fresh)), Show(down));
+      int bodies = 0;
+      for (const DIZA_POS& p : down) {
+        if (!IsDizaBodyGroup(DizaLineGroup(p.line))) continue;
+        ASSERT_TRUE(kept.SetPosition(p));
+        BDizaBodyLine* line = kept.BodyLine();
+        ASSERT_NE(line, nullptr) << Show(p);
+        line->MakeText();
+        WalkLineText expected;
+        ASSERT_TRUE(MakeWalkLineText(d, p, &expected));
+        const std::int32_t length = line->LineLength();
+        ASSERT_EQ(std::vector<std::uint8_t>(line->Bytes(), line->Bytes() + length), expected.bytes) << Show(p);
+        ASSERT_EQ(line->Text(), expected.text) << Show(p);
+        ++bodies;
+      }
+      EXPECT_GT(bodies, 0);
+      // With a line object in hand on a body line, remake the lines from
+      // there with another kind: the walker must not answer from the old
+      // region's line object.
+      const DIZA_POS& middle = down[down.size() / 2];
+      ASSERT_TRUE(kept.SetPosition(middle));
+      ASSERT_NE(kept.BodyLine(), nullptr);
+      const std::uint32_t kindBefore = kept.BodyLine()->Attributes();
+      for (int tries = 0; tries < 20; ++tries) {
+        RandomMaker(rng, d, false)->Make(middle.address, 1 + static_cast<std::int64_t>(rng() % 40));
+        const Diza* region = DizaTable::Of(d)->RegionOf(middle.address);
+        if (region != nullptr && region->attributes != kindBefore) break;
+      }
+      ASSERT_TRUE(kept.SetAddress(middle.address));
+      BBDizaWalk again(d);
+      ASSERT_TRUE(again.SetAddress(middle.address));
+      EXPECT_EQ(Show(CollectDown(kept, 40)), Show(CollectDown(again, 40)));
+      RandomMakes(rng, d, segments, 30, false);
     }
   }
 }
