@@ -46,6 +46,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -298,16 +299,34 @@ class TChunkSorted : public TChunk<E> {
   K KeyAt(int i) const { return KeyOfElement{}(this->At(i)); }
 
   // Lower bound: the first index whose key equals key, else ~insertionPoint.
+  // Lookups come in runs over rising keys (a listing walk asks every table
+  // about each line in turn), often two runs interleaved (the walk's lines
+  // and the targets their instructions name): the lower bounds of the last
+  // two searches, and the index after each, are tried before a binary search.
   int Find(const K& key) const {
     const Less less{};
+    const int count = this->count_;
+    for (int slot = 0; slot < 2; ++slot) {
+      int lo = lowerBounds_[slot].load(std::memory_order_relaxed);
+      for (int step = 0; step < 2 && lo <= count; ++step, ++lo) {
+        if ((lo == 0 || less(KeyAt(lo - 1), key)) && (lo == count || !less(KeyAt(lo), key))) {
+          if (step != 0) lowerBounds_[slot].store(lo, std::memory_order_relaxed);
+          if (newest_.load(std::memory_order_relaxed) != slot) newest_.store(slot, std::memory_order_relaxed);
+          return lo < count && !less(key, KeyAt(lo)) ? lo : ~lo;
+        }
+      }
+    }
     int lo = 0;
-    int hi = this->count_ - 1;
+    int hi = count - 1;
     while (hi >= lo) {
       const int mid = lo + (hi - lo) / 2;
       if (!less(KeyAt(mid), key)) hi = mid - 1;
       else lo = mid + 1;
     }
-    if (lo < this->count_ && !less(key, KeyAt(lo))) return lo;
+    const int older = 1 - newest_.load(std::memory_order_relaxed);
+    lowerBounds_[older].store(lo, std::memory_order_relaxed);
+    newest_.store(older, std::memory_order_relaxed);
+    if (lo < count && !less(key, KeyAt(lo))) return lo;
     return ~lo;
   }
 
@@ -334,6 +353,12 @@ class TChunkSorted : public TChunk<E> {
     if (found >= 0) return found;
     return Add(element);
   }
+
+ private:
+  // Only hints, checked before use, so any values are safe; atomic because
+  // readers on several threads may look up at once.
+  mutable std::atomic<int> lowerBounds_[2] = {0, 0};
+  mutable std::atomic<int> newest_{0};
 };
 
 namespace chunk_detail {

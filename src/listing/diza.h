@@ -193,6 +193,9 @@ class DizaTable final : public DocumentRegions {
   // null (no region, an end mark, a kind without lines). The line belongs to
   // cache and stays valid until the next call with it.
   BDizaBodyLine* BodyLineAt(Address address, DizaLineCache* cache);
+  // True when cache holds the line object of the region that holds address
+  // (a region with lines: no end mark).
+  bool CachedRegionHolds(const DizaLineCache& cache, Address address) const;
 
  private:
   // The line object of the region that holds address, from cache or made

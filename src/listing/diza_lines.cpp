@@ -39,12 +39,14 @@ DizaLineCache::~DizaLineCache() = default;
 DizaLineCache::DizaLineCache(DizaLineCache&&) noexcept = default;
 DizaLineCache& DizaLineCache::operator=(DizaLineCache&&) noexcept = default;
 
+bool DizaTable::CachedRegionHolds(const DizaLineCache& cache, Address address) const {
+  const BDizaBodyLine* kept = cache.line.get();
+  return kept != nullptr && cache.version == version_ && address >= kept->RegionStart() &&
+         (kept->RegionEnd() == kNoAddress || address < kept->RegionEnd());
+}
+
 BDizaBodyLine* DizaTable::RegionLine(Address address, DizaLineCache* cache) {
-  if (BDizaBodyLine* kept = cache->line.get();
-      kept != nullptr && cache->version == version_ && address >= kept->RegionStart() &&
-      (kept->RegionEnd() == kNoAddress || address < kept->RegionEnd())) {
-    return kept;
-  }
+  if (CachedRegionHolds(*cache, address)) return cache->line.get();
   cache->line.reset();
   const std::int32_t i = IndexOfRegion(address);
   if (i < 0) return nullptr;

@@ -47,6 +47,8 @@ Address BBDizaWalk::NextLineStartOf(Address address) {
   // No line holds the address: the walk goes on at the next region.
   if (length <= 0) return RegionAtOrAfter(address + 1);
   const Address next = address + length;
+  // Still inside the region of the line just measured: no lookup.
+  if (table_->CachedRegionHolds(lines_, next)) return next;
   const Diza* region = table_->RegionOf(next);
   if (region != nullptr && !IsDizaEnd(region->attributes)) return next;
   return RegionAtOrAfter(next);

@@ -178,6 +178,47 @@ TEST(ChunkSortKey, FindIsALowerBound) {
   for (const Case& c : cases) EXPECT_EQ(table.Find(c.key), c.result) << c.key;
 }
 
+// Find remembers where its last searches ended; whatever the order of the
+// lookups (rising runs, two runs interleaved, random keys) and whatever the
+// table went through in between (erasures that leave the remembered index
+// past the end, insertions before it), every answer is the lower bound.
+TEST(ChunkSortKey, FindStaysALowerBoundWhateverTheLookupOrder) {
+  std::mt19937 rng(7);
+  TChunkSortKey<Rec, std::int64_t> table(16);
+  std::vector<std::int64_t> model;
+  auto check = [&](std::int64_t key) {
+    const auto at = std::lower_bound(model.begin(), model.end(), key);
+    const int p = static_cast<int>(at - model.begin());
+    const int expected = at != model.end() && *at == key ? p : ~p;
+    ASSERT_EQ(table.Find(key), expected) << "key " << key << ", " << model.size() << " records";
+  };
+  for (int round = 0; round < 40; ++round) {
+    const int adds = static_cast<int>(rng() % 300);
+    for (int i = 0; i < adds; ++i) {
+      const std::int64_t key = static_cast<std::int64_t>(rng() % 1000);
+      table.Add({key, 0, 0});
+      model.insert(std::upper_bound(model.begin(), model.end(), key), key);  // any place among equals
+    }
+    std::int64_t rising = -2;
+    for (int i = 0; i < 200; ++i) {
+      switch (rng() % 3) {
+        case 0: rising += static_cast<std::int64_t>(rng() % 4); ASSERT_NO_FATAL_FAILURE(check(rising)); break;
+        case 1: ASSERT_NO_FATAL_FAILURE(check(static_cast<std::int64_t>(rng() % 1010) - 5)); break;
+        default: ASSERT_NO_FATAL_FAILURE(check(rising + 1)); break;
+      }
+    }
+    // Cut the table from a random place (often below the remembered index).
+    if (!model.empty()) {
+      const int from = static_cast<int>(rng() % model.size());
+      const int n = static_cast<int>(rng() % (model.size() - static_cast<std::size_t>(from) + 1));
+      table.Erase(from, n);
+      model.erase(model.begin() + from, model.begin() + from + n);
+    }
+    ASSERT_NO_FATAL_FAILURE(check(1000));
+    ASSERT_NO_FATAL_FAILURE(check(0));
+  }
+}
+
 TEST(ChunkSortKey, AddPlacesEqualKeysFirstAndAppendsAscending) {
   TChunkSortKey<Rec, std::int64_t> table(2);
   EXPECT_EQ(table.Add({1, 0, 0}), 0);
