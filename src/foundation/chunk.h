@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "foundation/types.h"
+#include "platform/large_block.h"
 
 namespace kv {
 
@@ -64,12 +65,14 @@ namespace kv {
 template <typename T>
 class TChunkBunker {
  public:
-  TChunkBunker(int baseIndex, int size)
-      : data_(static_cast<T*>(::operator new(sizeof(T) * static_cast<std::size_t>(size), std::align_val_t{alignof(T)}))),
-        baseIndex_(baseIndex),
-        size_(size) {}
+  TChunkBunker(int baseIndex, int size) : data_(Allocate(Bytes(size))), baseIndex_(baseIndex), size_(size) {}
   ~TChunkBunker() {
-    if (data_ != nullptr) ::operator delete(data_, std::align_val_t{alignof(T)});
+    if (data_ == nullptr) return;
+    if (IsLarge(Bytes(size_))) {
+      FreeLargeBlock(data_, Bytes(size_));
+    } else {
+      ::operator delete(data_, std::align_val_t{alignof(T)});
+    }
   }
   TChunkBunker(TChunkBunker&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)), baseIndex_(other.baseIndex_), size_(other.size_) {}
@@ -82,6 +85,17 @@ class TChunkBunker {
   int Size() const { return size_; }
 
  private:
+  static std::size_t Bytes(int size) { return sizeof(T) * static_cast<std::size_t>(size); }
+  // Chunks of megabytes (the reference lists) come from large blocks, which
+  // take far fewer page faults to fill.
+  static bool IsLarge(std::size_t bytes) { return bytes >= kLargeBlockAlignment; }
+  static T* Allocate(std::size_t bytes) {
+    if (!IsLarge(bytes)) return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+    void* block = AllocateLargeBlock(bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+
   T* data_;
   int baseIndex_;
   int size_;

@@ -2,17 +2,38 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
+
+#include "platform/large_block.h"
 
 namespace kv {
 
 namespace {
 
-// Below this many pending pairs a merge is not worth a pass over the list.
-constexpr std::size_t kMinimumPending = 1u << 18;
+// Below this many pending pairs (128 MB) no merge happens before a read: one
+// sort at the end of a scan costs less than merges into a growing list.
+constexpr std::size_t kMinimumPending = 1u << 23;
 // Up to this many removals erase in place; more rebuild the list once.
 constexpr std::size_t kEraseInPlace = 8;
 
 }  // namespace
+
+ReferIndex::PairBuffer::~PairBuffer() { Free(); }
+
+void ReferIndex::PairBuffer::Free() {
+  FreeLargeBlock(data_, capacity_ * sizeof(_REFER_PAIR));
+  data_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+}
+
+void ReferIndex::PairBuffer::Grow() {
+  const std::size_t capacity = capacity_ == 0 ? kLargeBlockAlignment / sizeof(_REFER_PAIR) : capacity_ * 2;
+  void* grown = GrowLargeBlock(data_, capacity_ * sizeof(_REFER_PAIR), capacity * sizeof(_REFER_PAIR));
+  if (grown == nullptr) throw std::bad_alloc();
+  data_ = static_cast<_REFER_PAIR*>(grown);
+  capacity_ = capacity;
+}
 
 ReferIndex::ReferIndex() : list_(std::make_unique<ReferList>(kReferListChunk)) {}
 
@@ -24,13 +45,14 @@ void ReferIndex::Add(const _REFER_PAIR& pair) {
     list.Append(pair);
     return;
   }
-  pending_.push_back(pair);
-  if (pending_.size() >= std::max(kMinimumPending, static_cast<std::size_t>(list.Count()))) Merge(nullptr);
+  pending_.PushBack(pair);
+  if (pending_.Size() >= std::max(kMinimumPending, static_cast<std::size_t>(list.Count()))) Merge(nullptr);
 }
 
 void ReferIndex::ReleaseSpare() {
   Flush();
   spare_.reset();
+  pending_.Free();
 }
 
 const ReferList& ReferIndex::Sorted() const {
@@ -39,12 +61,12 @@ const ReferList& ReferIndex::Sorted() const {
 }
 
 void ReferIndex::Flush() const {
-  if (!pending_.empty()) Merge(nullptr);
+  if (!pending_.Empty()) Merge(nullptr);
 }
 
 void ReferIndex::Merge(const std::vector<_REFER_PAIR>* removed) const {
   std::sort(pending_.begin(), pending_.end());
-  pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+  pending_.Resize(static_cast<std::size_t>(std::unique(pending_.begin(), pending_.end()) - pending_.begin()));
 
   const ReferList& old = *list_;
   // The list of the previous merge is reused: its chunks are already
@@ -62,8 +84,8 @@ void ReferIndex::Merge(const std::vector<_REFER_PAIR>* removed) const {
     }
     if (merged->Count() == 0 || merged->Last() < pair) merged->Append(pair);
   };
-  while (i < old.Count() || p < pending_.size()) {
-    if (p == pending_.size() || (i < old.Count() && old.At(i) <= pending_[p])) {
+  while (i < old.Count() || p < pending_.Size()) {
+    if (p == pending_.Size() || (i < old.Count() && old.At(i) <= pending_[p])) {
       keep(old.At(i++));
     } else {
       keep(pending_[p++]);
@@ -71,7 +93,7 @@ void ReferIndex::Merge(const std::vector<_REFER_PAIR>* removed) const {
   }
   spare_ = std::move(list_);
   list_ = std::move(merged);
-  pending_.clear();
+  pending_.Clear();
 }
 
 void ReferIndex::TakeRange(Address start, Address end, std::vector<_REFER_PAIR>* taken) {

@@ -5,13 +5,15 @@
 // at its end; targets come in any order, and inserting each one into a sorted
 // array moves every record after it: a scan of a large file would spend its
 // time moving memory, quadratic in the number of pairs. A pair that does not
-// extend the list goes to a pending vector instead. Every reader asks for
+// extend the list goes to a pending buffer instead. Every reader asks for
 // Sorted(), which sorts the pending pairs and merges them in one pass; a merge
-// also happens when the pending pairs reach the size of the list, so a pair
-// is copied a bounded number of times on average and the pending vector never
-// outgrows the list. The list a merge replaced is kept for the next merge
-// (fresh memory for every merge cost more in page faults than the merge
-// itself) until ReleaseSpare.
+// also happens when the pending pairs reach the size of the list and a floor
+// of millions of pairs, so a whole scan of a large file usually sorts once at
+// its end, and a pair is still copied a bounded number of times on average.
+// The pending buffer is a large block: it grows by remapping its pages, not
+// by copying them. The list a merge replaced is kept for the next
+// merge (fresh memory for every merge cost more in page faults than the merge
+// itself) until ReleaseSpare, which frees the pending buffer too.
 //
 // Not thread-safe by itself: the owner guards it with the document's
 // reference lock, readers included (a read may merge).
@@ -48,9 +50,38 @@ class ReferIndex {
   // null).
   void Merge(const std::vector<_REFER_PAIR>* removed) const;
 
+  // A growable array of pairs in a large block (pairs are plain data).
+  class PairBuffer {
+   public:
+    PairBuffer() = default;
+    ~PairBuffer();
+    PairBuffer(const PairBuffer&) = delete;
+    PairBuffer& operator=(const PairBuffer&) = delete;
+
+    void PushBack(const _REFER_PAIR& pair) {
+      if (size_ == capacity_) Grow();
+      data_[size_++] = pair;
+    }
+    _REFER_PAIR* begin() { return data_; }
+    _REFER_PAIR* end() { return data_ + size_; }
+    std::size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    const _REFER_PAIR& operator[](std::size_t i) const { return data_[i]; }
+    void Resize(std::size_t size) { size_ = size; }  // only to shrink
+    void Clear() { size_ = 0; }
+    void Free();
+
+   private:
+    void Grow();
+
+    _REFER_PAIR* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+
   mutable std::unique_ptr<ReferList> list_;
   mutable std::unique_ptr<ReferList> spare_;
-  mutable std::vector<_REFER_PAIR> pending_;
+  mutable PairBuffer pending_;
 };
 
 }  // namespace kv
