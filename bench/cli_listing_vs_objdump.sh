@@ -10,6 +10,10 @@
 # whole file with references and the 8-bit string scan. The listing is also
 # timed without the reference scan (--no-refs) to tell the walk from the scan.
 #
+# The machine may be shared and its speed may change from minute to minute:
+# the commands run BENCH_RUNS times (default 3) in turn, and the ratios are
+# taken between the medians.
+#
 # Environment: KORVANE_CLI (default build/release/src/cli/korvane-cli),
 # BENCH_DIR (default build/release/bench-cli), BENCH_REFS=0 to time only the
 # listing without the reference scan (the scan's time grows faster than the
@@ -64,14 +68,33 @@ seconds() { # command... -> elapsed seconds of the whole process
   awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }
 
-echo "file: $file ($megabytes MB)"
-walk=$(seconds "$cli" listing "$file" --parsers "$dir/parsers" --code 64 --no-refs)
-objdump=$(seconds objdump -D -b binary -m i386:x86-64 "$file")
-printf 'korvane-cli listing --no-refs:    %.2f s\n' "$walk"
-printf 'objdump -D:                       %.2f s\n' "$objdump"
-printf 'ratio objdump / listing no refs:  %.2f (above 1: korvane-cli is faster)\n' "$(awk -v a="$objdump" -v b="$walk" 'BEGIN { print a / b }')"
-if [ "${BENCH_REFS:-1}" != 0 ]; then
-  korvane=$(seconds "$cli" listing "$file" --parsers "$dir/parsers" --code 64)
-  printf 'korvane-cli listing (with scans): %.2f s\n' "$korvane"
-  printf 'ratio objdump / korvane-cli:      %.2f (above 1: korvane-cli is faster)\n' "$(awk -v a="$objdump" -v b="$korvane" 'BEGIN { print a / b }')"
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+runs=${BENCH_RUNS:-3}
+echo "file: $file ($megabytes MB), $runs runs in turn"
+walks=""; objdumps=""; listings=""
+i=0
+while [ "$i" -lt "$runs" ]; do
+  i=$((i + 1))
+  walk=$(seconds "$cli" listing "$file" --parsers "$dir/parsers" --code 64 --no-refs)
+  objdump=$(seconds objdump -D -b binary -m i386:x86-64 "$file")
+  line="run $i: listing --no-refs $walk s, objdump -D $objdump s"
+  walks="$walks $walk"; objdumps="$objdumps $objdump"
+  if [ "${BENCH_REFS:-1}" != 0 ]; then
+    korvane=$(seconds "$cli" listing "$file" --parsers "$dir/parsers" --code 64)
+    line="$line, listing with scans $korvane s"
+    listings="$listings $korvane"
+  fi
+  echo "$line"
+done
+walk=$(echo $walks | tr ' ' '\n' | median)
+objdump=$(echo $objdumps | tr ' ' '\n' | median)
+printf 'median korvane-cli listing --no-refs:    %.2f s\n' "$walk"
+printf 'median objdump -D:                       %.2f s\n' "$objdump"
+printf 'ratio objdump / listing no refs:         %s (above 1: korvane-cli is faster)\n' "$(ratio "$objdump" "$walk")"
+if [ -n "$listings" ]; then
+  korvane=$(echo $listings | tr ' ' '\n' | median)
+  printf 'median korvane-cli listing (with scans): %.2f s\n' "$korvane"
+  printf 'ratio objdump / korvane-cli:             %s (above 1: korvane-cli is faster)\n' "$(ratio "$objdump" "$korvane")"
 fi

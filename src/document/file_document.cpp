@@ -84,7 +84,7 @@ StringW FileDocument::FileName() const {
 int FileDocument::NameAt(Address address, char16_t* out, int capacity) const {
   if (out == nullptr || capacity < 1) return 0;
   LockGuard guard(names_.Lock());
-  const char16_t* name = names_.NameTextAt(address, 0);
+  const char16_t* name = names_.ScatteredNameText(address);
   int length = 0;
   if (name != nullptr) {
     while (name[length] != 0 && length < capacity - 1) {

@@ -155,6 +155,12 @@ const char16_t* BName::NameTextAt(Address address, std::int32_t n) const {
   return entry.address == address ? entry.text : nullptr;
 }
 
+const char16_t* BName::ScatteredNameText(Address address) const {
+  LockGuard guard(lock_);
+  const std::int32_t i = byAddress_.FindScattered(address);
+  return i >= 0 ? byAddress_.At(i).text : nullptr;
+}
+
 StringW BName::NameAt(Address address, std::int32_t n) const {
   const char16_t* text = NameTextAt(address, n);
   return text != nullptr ? StringW(text) : StringW();

@@ -64,6 +64,10 @@ class BName {
   StringW NameAt(Address address, std::int32_t n) const;
   // The same as a pointer into the pool (readable for the store's life), or null.
   const char16_t* NameTextAt(Address address, std::int32_t n) const;
+  // The newest name of address as NameTextAt gives it, for lookups in no
+  // order (operand targets): they leave the index's memory of the listing's
+  // run of lookups alone.
+  const char16_t* ScatteredNameText(Address address) const;
   bool RenameName(const char16_t* oldText, const char16_t* newText);
   bool DeleteName(const char16_t* text);
 

@@ -314,9 +314,11 @@ class TChunkSorted : public TChunk<E> {
 
   // Lower bound: the first index whose key equals key, else ~insertionPoint.
   // Lookups come in runs over rising keys (a listing walk asks every table
-  // about each line in turn), often two runs interleaved (the walk's lines
-  // and the targets their instructions name): the lower bounds of the last
-  // two searches, and the index after each, are tried before a binary search.
+  // about each line in turn), often mixed with scattered ones (the targets
+  // the walk's instructions name): two remembered lower bounds, each with the
+  // index after it, are tried before a binary search. A binary search leaves
+  // its result in the second; a lookup that the second answers is a run, and
+  // moves to the first, where scattered lookups no longer displace it.
   int Find(const K& key) const {
     const Less less{};
     const int count = this->count_;
@@ -324,23 +326,28 @@ class TChunkSorted : public TChunk<E> {
       int lo = lowerBounds_[slot].load(std::memory_order_relaxed);
       for (int step = 0; step < 2 && lo <= count; ++step, ++lo) {
         if ((lo == 0 || less(KeyAt(lo - 1), key)) && (lo == count || !less(KeyAt(lo), key))) {
-          if (step != 0) lowerBounds_[slot].store(lo, std::memory_order_relaxed);
-          if (newest_.load(std::memory_order_relaxed) != slot) newest_.store(slot, std::memory_order_relaxed);
+          if (slot != 0 || step != 0) lowerBounds_[0].store(lo, std::memory_order_relaxed);
           return lo < count && !less(key, KeyAt(lo)) ? lo : ~lo;
         }
       }
     }
+    const int found = FindScattered(key);
+    lowerBounds_[1].store(found >= 0 ? found : ~found, std::memory_order_relaxed);
+    return found;
+  }
+
+  // Find for lookups that come in no order (the targets of instructions): a
+  // plain binary search that leaves the remembered lower bounds to the runs.
+  int FindScattered(const K& key) const {
+    const Less less{};
     int lo = 0;
-    int hi = count - 1;
+    int hi = this->count_ - 1;
     while (hi >= lo) {
       const int mid = lo + (hi - lo) / 2;
       if (!less(KeyAt(mid), key)) hi = mid - 1;
       else lo = mid + 1;
     }
-    const int older = 1 - newest_.load(std::memory_order_relaxed);
-    lowerBounds_[older].store(lo, std::memory_order_relaxed);
-    newest_.store(older, std::memory_order_relaxed);
-    if (lo < count && !less(key, KeyAt(lo))) return lo;
+    if (lo < this->count_ && !less(key, KeyAt(lo))) return lo;
     return ~lo;
   }
 
@@ -372,7 +379,6 @@ class TChunkSorted : public TChunk<E> {
   // Only hints, checked before use, so any values are safe; atomic because
   // readers on several threads may look up at once.
   mutable std::atomic<int> lowerBounds_[2] = {0, 0};
-  mutable std::atomic<int> newest_{0};
 };
 
 namespace chunk_detail {
