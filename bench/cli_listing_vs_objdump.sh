@@ -14,10 +14,13 @@
 # the commands run BENCH_RUNS times (default 3) in turn, and the ratios are
 # taken between the medians.
 #
+# BENCH_FILE=PATH compares on an existing x86-64 executable or library
+# instead: `korvane-cli listing PATH` with the shipped parsers (the format
+# parser's proposal, scans included) against `objdump -d PATH`.
+#
 # Environment: KORVANE_CLI (default build/release/src/cli/korvane-cli),
 # BENCH_DIR (default build/release/bench-cli), BENCH_REFS=0 to time only the
-# listing without the reference scan (the scan's time grows faster than the
-# file on large files).
+# listing without the reference scan, BENCH_RUNS, BENCH_FILE.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 megabytes=${1:-100}
@@ -29,7 +32,10 @@ export XDG_CONFIG_HOME="$dir/config"
 
 file="$dir/text-$megabytes.bin"
 bytes=$((megabytes * 1024 * 1024))
-if [ ! -f "$file" ] || [ "$(stat -c %s "$file")" -ne "$bytes" ]; then
+if [ -n "${BENCH_FILE:-}" ]; then
+  file=$BENCH_FILE
+  [ -f "$file" ] || { echo "no file $file" >&2; exit 1; }
+elif [ ! -f "$file" ] || [ "$(stat -c %s "$file")" -ne "$bytes" ]; then
   : > "$dir/all.text"
   for lib in /usr/lib/x86_64-linux-gnu/*.so*; do
     [ -f "$lib" ] || continue
@@ -60,6 +66,14 @@ function ParseFile(id, path, base, codesize)
 end
 LUA
 
+if [ -n "${BENCH_FILE:-}" ]; then
+  set -- listing "$file"
+  disassemble="objdump -d"
+else
+  set -- listing "$file" --parsers "$dir/parsers" --code 64
+  disassemble="objdump -D -b binary -m i386:x86-64"
+fi
+
 now() { date +%s.%N; }
 seconds() { # command... -> elapsed seconds of the whole process
   start=$(now)
@@ -72,17 +86,17 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 runs=${BENCH_RUNS:-3}
-echo "file: $file ($megabytes MB), $runs runs in turn"
+echo "file: $file ($(($(stat -c %s "$file") / 1048576)) MiB), $runs runs in turn"
 walks=""; objdumps=""; listings=""
 i=0
 while [ "$i" -lt "$runs" ]; do
   i=$((i + 1))
-  walk=$(seconds "$cli" listing "$file" --parsers "$dir/parsers" --code 64 --no-refs)
-  objdump=$(seconds objdump -D -b binary -m i386:x86-64 "$file")
-  line="run $i: listing --no-refs $walk s, objdump -D $objdump s"
+  walk=$(seconds "$cli" "$@" --no-refs)
+  objdump=$(seconds $disassemble "$file")
+  line="run $i: listing --no-refs $walk s, $disassemble $objdump s"
   walks="$walks $walk"; objdumps="$objdumps $objdump"
   if [ "${BENCH_REFS:-1}" != 0 ]; then
-    korvane=$(seconds "$cli" listing "$file" --parsers "$dir/parsers" --code 64)
+    korvane=$(seconds "$cli" "$@")
     line="$line, listing with scans $korvane s"
     listings="$listings $korvane"
   fi
@@ -91,7 +105,7 @@ done
 walk=$(echo $walks | tr ' ' '\n' | median)
 objdump=$(echo $objdumps | tr ' ' '\n' | median)
 printf 'median korvane-cli listing --no-refs:    %.2f s\n' "$walk"
-printf 'median objdump -D:                       %.2f s\n' "$objdump"
+printf 'median %s:   %.2f s\n' "$disassemble" "$objdump"
 printf 'ratio objdump / listing no refs:         %s (above 1: korvane-cli is faster)\n' "$(ratio "$objdump" "$walk")"
 if [ -n "$listings" ]; then
   korvane=$(echo $listings | tr ' ' '\n' | median)
