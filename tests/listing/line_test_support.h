@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,67 +11,24 @@
 #include <string>
 #include <vector>
 
-#include "decode/decode_engine_ia32.h"
 #include "document/file_document.h"
 #include "document/headless_window.h"
 #include "listing/diza.h"
 #include "listing/diza_line.h"
+#include "../support/idle_document.h"
 
 namespace kv::testing_listing {
-
-class IdleParser final : public DocumentParser {
- public:
-  StringW Title() const override { return u"Idle"; }
-  bool IsBusy() const override { return false; }
-  void OnFileOpen(ParseRecord&) override {}
-  bool ParseFile(ParseRecord&) override { return true; }
-  void OnFileClose(ParseRecord&) override {}
-  void ReleaseFileState(ParseRecord&) override {}
-  // The virtual part of a segment reads as 0xCC.
-  std::int32_t ReadVirtual(ParseRecord&, Address, std::uint8_t* buffer, std::int32_t count) override {
-    for (std::int32_t i = 0; i < count; ++i) buffer[i] = 0xCC;
-    return count;
-  }
-};
-
-// Accepts a run and never reports back: the test adds the segments itself.
-class IdleRunner final : public ParseRunner {
- public:
-  bool RunParser(DocumentParser&, std::int32_t) override { return true; }
-  bool Running() const override { return false; }
-  ParseOutcome Outcome() const override { return {}; }
-};
 
 class LineDocument {
  public:
   // A document over a file holding bytes; codeSize 16, 32 or 64 makes a
   // decoder, 0 opens the file as data.
-  explicit LineDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32) {
-    std::string pattern = ::testing::TempDir() + "korvane-line-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd >= 0) {
-      path_ = pattern;
-      if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) path_.clear();
-      close(fd);
-    }
-    DocumentServices services;
-    services.makeParseRunner = [](FileDocument&) { return std::make_unique<IdleRunner>(); };
-    services.makeDecoder = [](FileDocument& d, std::int32_t bits) {
-      return std::make_unique<DecodeEngineIa32>(&d, bits);
-    };
-    services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
-    document_ = FileDocument::Create(&window_, services);
-    OpenRequest request;
-    request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path_));
-    request.record->SetCodeSize(static_cast<std::uint16_t>(codeSize));
-    request.record->SetProcessor(kProcessorX86);
-    request.mainParser = &parser_;
-    started_ = document_->Start(request);
+  explicit LineDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32)
+      : file_(::testing::TempDir() + "korvane-line-XXXXXX", bytes) {
+    document_ = FileDocument::Create(&window_, test_support::IdleServices());
+    started_ = test_support::StartIdleDocument(*document_, file_.Path(), parser_, codeSize);
   }
-  ~LineDocument() {
-    document_.reset();
-    if (!path_.empty()) unlink(path_.c_str());
-  }
+  ~LineDocument() { document_.reset(); }
 
   bool Started() const { return started_; }
   FileDocument& Doc() { return *document_; }
@@ -91,8 +47,9 @@ class LineDocument {
   }
 
  private:
-  std::string path_;
-  IdleParser parser_;
+  test_support::TempFile file_;
+  // The virtual part of a segment reads as 0xCC.
+  test_support::IdleParser parser_{0xCC};
   HeadlessWindow window_;
   std::unique_ptr<FileDocument> document_;
   bool started_ = false;

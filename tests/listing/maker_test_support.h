@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -13,33 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "decode/decode_engine_ia32.h"
 #include "document/file_document.h"
 #include "document/headless_window.h"
 #include "listing/diza.h"
+#include "../support/idle_document.h"
 
 namespace kv::testing_maker {
-
-class IdleParser final : public DocumentParser {
- public:
-  StringW Title() const override { return u"Idle"; }
-  bool IsBusy() const override { return false; }
-  void OnFileOpen(ParseRecord&) override {}
-  bool ParseFile(ParseRecord&) override { return true; }
-  void OnFileClose(ParseRecord&) override {}
-  void ReleaseFileState(ParseRecord&) override {}
-  std::int32_t ReadVirtual(ParseRecord&, Address, std::uint8_t* buffer, std::int32_t count) override {
-    for (std::int32_t i = 0; i < count; ++i) buffer[i] = 0;
-    return count;
-  }
-};
-
-class IdleRunner final : public ParseRunner {
- public:
-  bool RunParser(DocumentParser&, std::int32_t) override { return true; }
-  bool Running() const override { return false; }
-  ParseOutcome Outcome() const override { return {}; }
-};
 
 struct Range {
   Address start;
@@ -88,22 +66,9 @@ class MakerDocument {
   // the file as data. flags go to the parse record (kFileFlagRefers enables
   // the references).
   explicit MakerDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32,
-                         std::uint32_t flags = 0) {
-    std::string pattern = ::testing::TempDir() + "korvane-maker-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd >= 0) {
-      path_ = pattern;
-      if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        path_.clear();
-      }
-      close(fd);
-    }
-    DocumentServices services;
-    services.makeParseRunner = [](FileDocument&) { return std::make_unique<IdleRunner>(); };
-    services.makeDecoder = [](FileDocument& d, std::int32_t bits) {
-      return std::make_unique<DecodeEngineIa32>(&d, bits);
-    };
-    services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
+                         std::uint32_t flags = 0)
+      : file_(::testing::TempDir() + "korvane-maker-XXXXXX", bytes) {
+    DocumentServices services = test_support::IdleServices();
     services.makeReferences = [this](FileDocument&) {
       auto references = std::make_unique<FakeReferences>();
       references_ = references.get();
@@ -115,19 +80,10 @@ class MakerDocument {
       return strings;
     };
     document_ = FileDocument::Create(&window_, services);
-    OpenRequest request;
-    request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path_));
-    request.record->SetCodeSize(static_cast<std::uint16_t>(codeSize));
-    request.record->SetProcessor(kProcessorX86);
-    request.record->SetFlags(flags);
-    request.mainParser = &parser_;
-    started_ = document_->Start(request);
+    started_ = test_support::StartIdleDocument(*document_, file_.Path(), parser_, codeSize, flags);
     logStart_ = document_->GetLog().LineCount();
   }
-  ~MakerDocument() {
-    document_.reset();
-    if (!path_.empty()) unlink(path_.c_str());
-  }
+  ~MakerDocument() { document_.reset(); }
 
   bool Started() const { return started_; }
   FileDocument& Doc() { return *document_; }
@@ -160,8 +116,8 @@ class MakerDocument {
   void ForgetLog() { logStart_ = document_->GetLog().LineCount(); }
 
  private:
-  std::string path_;
-  IdleParser parser_;
+  test_support::TempFile file_;
+  test_support::IdleParser parser_;
   HeadlessWindow window_;
   FakeReferences* references_ = nullptr;
   FakeStrings* strings_ = nullptr;

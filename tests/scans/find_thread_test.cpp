@@ -30,30 +30,10 @@
 #include "document/parse_record.h"
 #include "scans/result_copy.h"
 #include "foundation/abort_flag.h"
+#include "../support/idle_document.h"
 
 namespace kv {
 namespace {
-
-class IdleParser final : public DocumentParser {
- public:
-  StringW Title() const override { return u"Idle"; }
-  bool IsBusy() const override { return false; }
-  void OnFileOpen(ParseRecord&) override {}
-  bool ParseFile(ParseRecord&) override { return true; }
-  void OnFileClose(ParseRecord&) override {}
-  void ReleaseFileState(ParseRecord&) override {}
-  std::int32_t ReadVirtual(ParseRecord&, Address, std::uint8_t* buffer, std::int32_t count) override {
-    std::fill(buffer, buffer + count, std::uint8_t{0});
-    return count;
-  }
-};
-
-class IdleRunner final : public ParseRunner {
- public:
-  bool RunParser(DocumentParser&, std::int32_t) override { return true; }
-  bool Running() const override { return false; }
-  ParseOutcome Outcome() const override { return {}; }
-};
 
 // A document over bytes with the real decoder, region table and find state;
 // its window hands find messages to the find state as a file window does.
@@ -62,42 +42,24 @@ class FindDocument {
   // flags go to the parse record; withScans adds the reference scan and the
   // string scan of the scans layer.
   explicit FindDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32, std::uint32_t flags = 0,
-                        bool withScans = false) {
-    std::string pattern = ::testing::TempDir() + "korvane-find-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd >= 0) {
-      path_ = pattern;
-      if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) path_.clear();
-      close(fd);
-    }
+                        bool withScans = false)
+      : file_(::testing::TempDir() + "korvane-find-XXXXXX", bytes) {
     window_.Queue().AddDescendant([this](const Message& message) {
       if (message.id != kMsgFind) return;
       findMessages.push_back(message);
       if (FindState* state = FindState::Of(*document_)) state->OnFindMessage(message);
     });
-    DocumentServices services;
-    services.makeParseRunner = [](FileDocument&) { return std::make_unique<IdleRunner>(); };
-    services.makeDecoder = [](FileDocument& d, std::int32_t bits) { return std::make_unique<DecodeEngineIa32>(&d, bits); };
-    services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
+    DocumentServices services = test_support::IdleServices();
     services.makeFindResults = [](FileDocument& d) { return FindState::Make(d); };
     if (withScans) {
       services.makeReferences = [](FileDocument& d) { return ReferScan::Make(d); };
       services.makeStringScan = [](FileDocument& d) { return ScanStringzThread::Make(d); };
     }
     document_ = FileDocument::Create(&window_, services);
-    OpenRequest request;
-    request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path_));
-    request.record->SetCodeSize(static_cast<std::uint16_t>(codeSize));
-    request.record->SetProcessor(kProcessorX86);
-    request.record->SetFlags(flags);
-    request.mainParser = &parser_;
-    started_ = document_->Start(request);
+    started_ = test_support::StartIdleDocument(*document_, file_.Path(), parser_, codeSize, flags);
     logStart_ = document_->GetLog().LineCount();
   }
-  ~FindDocument() {
-    document_.reset();
-    if (!path_.empty()) unlink(path_.c_str());
-  }
+  ~FindDocument() { document_.reset(); }
 
   bool Started() const { return started_; }
   FileDocument& Doc() { return *document_; }
@@ -133,8 +95,8 @@ class FindDocument {
   std::vector<Message> findMessages;
 
  private:
-  std::string path_;
-  IdleParser parser_;
+  test_support::TempFile file_;
+  test_support::IdleParser parser_;
   HeadlessWindow window_;
   std::unique_ptr<FileDocument> document_;
   bool started_ = false;

@@ -1,0 +1,130 @@
+// The pieces every document fixture of the tests and benchmarks shares: a
+// parser that never runs, a parse runner that accepts a run and never reports
+// back (the fixture adds the segments itself), a temporary file of chosen
+// bytes, the services that give a document the real IA-32 decode engine and
+// region table, and the open request that starts it.
+//
+// The header needs no test framework, so benchmarks include it too; the
+// caller picks the folder of the temporary file. A TempFile whose bytes could
+// not all be written answers an empty path, so the document fails to start
+// and the fixture reports it; the file itself is always removed.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "decode/decode_engine_ia32.h"
+#include "document/file_document.h"
+#include "document/parse_record.h"
+#include "listing/diza.h"
+
+namespace kv::test_support {
+
+// The virtual part of a segment reads as fill.
+class IdleParser final : public DocumentParser {
+ public:
+  explicit IdleParser(std::uint8_t fill = 0) : fill_(fill) {}
+  StringW Title() const override { return u"Idle"; }
+  bool IsBusy() const override { return false; }
+  void OnFileOpen(ParseRecord&) override {}
+  bool ParseFile(ParseRecord&) override { return true; }
+  void OnFileClose(ParseRecord&) override {}
+  void ReleaseFileState(ParseRecord&) override {}
+  std::int32_t ReadVirtual(ParseRecord&, Address, std::uint8_t* buffer, std::int32_t count) override {
+    std::fill(buffer, buffer + std::max<std::int32_t>(count, 0), fill_);
+    return count;
+  }
+
+ private:
+  std::uint8_t fill_;
+};
+
+class IdleRunner final : public ParseRunner {
+ public:
+  bool RunParser(DocumentParser&, std::int32_t) override { return true; }
+  bool Running() const override { return false; }
+  ParseOutcome Outcome() const override { return {}; }
+};
+
+// A file made from a mkstemp pattern ("<folder>/name-XXXXXX"), written with
+// Append and closed before use; removed when the object goes.
+class TempFile {
+ public:
+  explicit TempFile(std::string pattern) : made_(std::move(pattern)) {
+    fd_ = mkstemp(made_.data());
+    if (fd_ < 0) made_.clear();
+    ok_ = fd_ >= 0;
+  }
+  TempFile(std::string pattern, const std::vector<std::uint8_t>& bytes) : TempFile(std::move(pattern)) {
+    Append(bytes.data(), bytes.size());
+    Close();
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    Close();
+    if (!made_.empty()) unlink(made_.c_str());
+  }
+
+  // Writes all of size bytes (short writes continue); false once any write
+  // failed.
+  bool Append(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (ok_ && done < size) {
+      const ssize_t n = write(fd_, bytes + done, size - done);
+      if (n <= 0) ok_ = false;
+      else done += static_cast<std::size_t>(n);
+    }
+    return ok_;
+  }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+  bool Ok() const { return ok_; }
+  // The file's path, empty when it could not be made or written.
+  std::string Path() const { return ok_ ? made_ : std::string(); }
+
+ private:
+  std::string made_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+// Services with the idle runner, the IA-32 decode engine and the region
+// table; the caller adds references, string scan or find results.
+inline DocumentServices IdleServices() {
+  DocumentServices services;
+  services.makeParseRunner = [](FileDocument&) { return std::make_unique<IdleRunner>(); };
+  services.makeDecoder = [](FileDocument& d, std::int32_t bits) { return std::make_unique<DecodeEngineIa32>(&d, bits); };
+  services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
+  return services;
+}
+
+// Starts document over path as an x86 file of codeSize bits (0: data) with
+// the file flags, parsed by parser; base, when given, is the record's base
+// address.
+inline bool StartIdleDocument(FileDocument& document, const std::string& path, DocumentParser& parser,
+                              std::int32_t codeSize, std::uint32_t flags = 0,
+                              std::optional<Address> base = std::nullopt) {
+  OpenRequest request;
+  request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path));
+  request.record->SetCodeSize(static_cast<std::uint16_t>(codeSize));
+  request.record->SetProcessor(kProcessorX86);
+  request.record->SetFlags(flags);
+  if (base.has_value()) request.record->SetBaseAddress(*base);
+  request.mainParser = &parser;
+  return document.Start(request);
+}
+
+}  // namespace kv::test_support
