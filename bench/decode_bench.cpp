@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <dlfcn.h>
-#include <elf.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -23,6 +22,7 @@
 
 #include "decode/decode_engine_ia32.h"
 #include "decode/ia32_decode.h"
+#include "elf_text.h"
 
 #if __has_include(<Zydis/Zydis.h>)
 #include <Zydis/Zydis.h>
@@ -56,29 +56,10 @@ std::string ChooseLibrary() {
 // The .text section of a 64-bit ELF file, followed by 32 zero bytes of read
 // slack; empty when the file cannot be read or has none.
 std::vector<std::uint8_t> ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::uint8_t> text;
-  if (data.size() < sizeof(Elf64_Ehdr) || std::memcmp(data.data(), ELFMAG, SELFMAG) != 0) return text;
-  Elf64_Ehdr header;
-  std::memcpy(&header, data.data(), sizeof(header));
-  const auto section = [&](int index, Elf64_Shdr* out) {
-    const std::size_t at = header.e_shoff + static_cast<std::size_t>(index) * sizeof(Elf64_Shdr);
-    if (at + sizeof(Elf64_Shdr) > data.size()) return false;
-    std::memcpy(out, data.data() + at, sizeof(*out));
-    return true;
-  };
-  Elf64_Shdr names;
-  if (!section(header.e_shstrndx, &names)) return text;
-  for (int i = 0; i < header.e_shnum; ++i) {
-    Elf64_Shdr current;
-    if (!section(i, &current) || names.sh_offset + current.sh_name >= data.size()) continue;
-    if (std::strcmp(data.data() + names.sh_offset + current.sh_name, ".text") != 0) continue;
-    if (current.sh_offset + current.sh_size > data.size()) break;
-    text.assign(data.begin() + static_cast<std::ptrdiff_t>(current.sh_offset),
-                data.begin() + static_cast<std::ptrdiff_t>(current.sh_offset + current.sh_size));
-    break;
-  }
+  const std::vector<std::uint8_t> data = kv::bench_support::ReadWholeFile(path);
+  const kv::bench_support::ElfText found = kv::bench_support::FindElfText(data);
+  std::vector<std::uint8_t> text(data.begin() + static_cast<std::ptrdiff_t>(found.offset),
+                                 data.begin() + static_cast<std::ptrdiff_t>(found.offset + found.size));
   if (!text.empty()) text.resize(text.size() + 32, 0);
   return text;
 }

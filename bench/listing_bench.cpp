@@ -33,6 +33,7 @@
 #include "listing/diza.h"
 #include "listing/diza_walk.h"
 #include "listing/walk_page.h"
+#include "../tests/support/idle_document.h"
 
 namespace kv {
 namespace {
@@ -42,61 +43,24 @@ constexpr Address kBase = 0x400000;
 constexpr int kPositions = 10000;
 constexpr int kRows = 60;
 
-class IdleParser final : public DocumentParser {
- public:
-  StringW Title() const override { return u"Idle"; }
-  bool IsBusy() const override { return false; }
-  void OnFileOpen(ParseRecord&) override {}
-  bool ParseFile(ParseRecord&) override { return true; }
-  void OnFileClose(ParseRecord&) override {}
-  void ReleaseFileState(ParseRecord&) override {}
-  std::int32_t ReadVirtual(ParseRecord&, Address, std::uint8_t* buffer, std::int32_t count) override {
-    std::fill(buffer, buffer + count, 0);
-    return count;
-  }
-};
-
-class IdleRunner final : public ParseRunner {
- public:
-  bool RunParser(DocumentParser&, std::int32_t) override { return true; }
-  bool Running() const override { return false; }
-  ParseOutcome Outcome() const override { return {}; }
-};
-
 // The 100 MB file, its document with one code segment, and the random
 // addresses; made once for all benchmarks, the file removed at exit.
 class BigCode {
  public:
-  BigCode() {
-    const std::string pattern = (std::filesystem::temp_directory_path() / "korvane-listing-bench-XXXXXX").string();
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    const int fd = mkstemp(path.data());
-    if (fd < 0) return;
-    path_ = path.data();
+  BigCode() : file_((std::filesystem::temp_directory_path() / "korvane-listing-bench-XXXXXX").string()) {
+    if (!file_.Ok()) return;
     std::mt19937_64 rng(20240607);
     std::vector<std::uint64_t> chunk(1 << 17);
-    bool written = true;
-    for (std::int64_t done = 0; done < kSegmentSize && written; done += 1 << 20) {
+    for (std::int64_t done = 0; done < kSegmentSize && file_.Ok(); done += 1 << 20) {
       for (std::uint64_t& word : chunk) word = rng();
-      written = write(fd, chunk.data(), 1 << 20) == (1 << 20);
+      file_.Append(chunk.data(), 1 << 20);
     }
-    close(fd);
-    if (!written) return;
+    file_.Close();
+    if (!file_.Ok()) return;
 
-    DocumentServices services;
-    services.makeParseRunner = [](FileDocument&) { return std::make_unique<IdleRunner>(); };
-    services.makeDecoder = [](FileDocument& d, std::int32_t bits) {
-      return std::make_unique<DecodeEngineIa32>(&d, bits);
-    };
-    services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
-    document_ = FileDocument::Create(&window_, services);
-    OpenRequest request;
-    request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path_));
-    request.record->SetCodeSize(32);
-    request.record->SetProcessor(kProcessorX86);
-    request.mainParser = &parser_;
-    if (!document_->Start(request) || !document_->AddSegment(32, kBase, 0, kSegmentSize, kSegmentSize)) {
+    document_ = FileDocument::Create(&window_, test_support::IdleServices());
+    if (!test_support::StartIdleDocument(*document_, file_.Path(), parser_, 32) ||
+        !document_->AddSegment(32, kBase, 0, kSegmentSize, kSegmentSize)) {
       document_.reset();
       return;
     }
@@ -105,17 +69,14 @@ class BigCode {
       addresses_.push_back(kBase + static_cast<Address>(pick() % static_cast<std::uint64_t>(kSegmentSize)));
     }
   }
-  ~BigCode() {
-    document_.reset();
-    if (!path_.empty()) unlink(path_.c_str());
-  }
+  ~BigCode() { document_.reset(); }
 
   FileDocument* Document() const { return document_.get(); }
   Address AddressAt(std::int64_t i) const { return addresses_[static_cast<std::size_t>(i % kPositions)]; }
 
  private:
-  std::string path_;
-  IdleParser parser_;
+  test_support::TempFile file_;
+  test_support::IdleParser parser_;
   HeadlessWindow window_;
   std::unique_ptr<FileDocument> document_;
   std::vector<Address> addresses_;

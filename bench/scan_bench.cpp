@@ -8,7 +8,6 @@
 // The library is $KORVANE_BENCH_ELF when set, else libc.so.6. Each benchmark
 // reports bytes per second and the ratio to the tool (tool time / our time).
 #include <benchmark/benchmark.h>
-#include <elf.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +27,8 @@
 #include "listing/diza.h"
 #include "scans/refer_scan.h"
 #include "scans/scan_stringz_thread.h"
+#include "../tests/support/idle_document.h"
+#include "elf_text.h"
 
 namespace kv {
 namespace {
@@ -37,39 +38,9 @@ std::string Library() {
   return chosen != nullptr && *chosen != 0 ? chosen : "/usr/lib/x86_64-linux-gnu/libc.so.6";
 }
 
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-struct TextSection {
-  std::uint64_t address = 0;
-  std::uint64_t offset = 0;
-  std::uint64_t size = 0;
-};
-
-TextSection FindText(const std::vector<std::uint8_t>& data) {
-  TextSection text;
-  if (data.size() < sizeof(Elf64_Ehdr) || std::memcmp(data.data(), ELFMAG, SELFMAG) != 0) return text;
-  Elf64_Ehdr header;
-  std::memcpy(&header, data.data(), sizeof(header));
-  const auto section = [&](int index, Elf64_Shdr* out) {
-    const std::size_t at = header.e_shoff + static_cast<std::size_t>(index) * sizeof(Elf64_Shdr);
-    if (at + sizeof(Elf64_Shdr) > data.size()) return false;
-    std::memcpy(out, data.data() + at, sizeof(*out));
-    return true;
-  };
-  Elf64_Shdr names;
-  if (!section(header.e_shstrndx, &names)) return text;
-  for (int i = 0; i < header.e_shnum; ++i) {
-    Elf64_Shdr current;
-    if (!section(i, &current) || names.sh_offset + current.sh_name >= data.size()) continue;
-    if (std::strcmp(reinterpret_cast<const char*>(data.data()) + names.sh_offset + current.sh_name, ".text") != 0) continue;
-    if (current.sh_offset + current.sh_size <= data.size()) text = {current.sh_addr, current.sh_offset, current.sh_size};
-    break;
-  }
-  return text;
-}
+using bench_support::ElfText;
+using bench_support::FindElfText;
+using bench_support::ReadWholeFile;
 
 // Seconds of one whole run of a shell command.
 double TimeCommand(const std::string& command) {
@@ -79,48 +50,17 @@ double TimeCommand(const std::string& command) {
   return status == 0 ? seconds : -1.0;
 }
 
-class IdleParser final : public DocumentParser {
- public:
-  StringW Title() const override { return u"Idle"; }
-  bool IsBusy() const override { return false; }
-  void OnFileOpen(ParseRecord&) override {}
-  bool ParseFile(ParseRecord&) override { return true; }
-  void OnFileClose(ParseRecord&) override {}
-  void ReleaseFileState(ParseRecord&) override {}
-  std::int32_t ReadVirtual(ParseRecord&, Address, std::uint8_t* buffer, std::int32_t count) override {
-    std::memset(buffer, 0, static_cast<std::size_t>(count));
-    return count;
-  }
-};
-
-class IdleRunner final : public ParseRunner {
- public:
-  bool RunParser(DocumentParser&, std::int32_t) override { return true; }
-  bool Running() const override { return false; }
-  ParseOutcome Outcome() const override { return {}; }
-};
-
 // A document over the library with its .text as one 64-bit code segment.
 struct LibraryDocument {
-  IdleParser parser;
+  test_support::IdleParser parser;
   HeadlessWindow window;
   std::unique_ptr<FileDocument> document;
 
-  LibraryDocument(const std::string& path, const TextSection& text) {
-    DocumentServices services;
-    services.makeParseRunner = [](FileDocument&) { return std::make_unique<IdleRunner>(); };
-    services.makeDecoder = [](FileDocument& d, std::int32_t bits) { return std::make_unique<DecodeEngineIa32>(&d, bits); };
-    services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
+  LibraryDocument(const std::string& path, const ElfText& text) {
+    DocumentServices services = test_support::IdleServices();
     services.makeReferences = [](FileDocument& d) { return ReferScan::Make(d); };
     document = FileDocument::Create(&window, services);
-    OpenRequest request;
-    request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path));
-    request.record->SetCodeSize(64);
-    request.record->SetProcessor(kProcessorX86);
-    request.record->SetFlags(kFileFlagRefers);
-    request.record->SetBaseAddress(static_cast<Address>(text.address));
-    request.mainParser = &parser;
-    document->Start(request);
+    test_support::StartIdleDocument(*document, path, parser, 64, kFileFlagRefers, static_cast<Address>(text.address));
     document->AddSegment(64, static_cast<Address>(text.address), static_cast<std::int64_t>(text.offset),
                          static_cast<std::int64_t>(text.size), static_cast<std::int64_t>(text.size));
   }
@@ -128,7 +68,7 @@ struct LibraryDocument {
 
 void BM_ScanAllVsObjdump(benchmark::State& state) {
   const std::string path = Library();
-  const TextSection text = FindText(ReadAll(path));
+  const ElfText text = FindElfText(ReadWholeFile(path));
   if (text.size == 0) return state.SkipWithError("no .text found");
   double ours = 0;
   std::int64_t pairs = 0;
@@ -157,20 +97,13 @@ BENCHMARK(BM_ScanAllVsObjdump)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 
 void BM_StringPassVsStrings(benchmark::State& state) {
   constexpr std::size_t kSize = 200u << 20;
-  const std::vector<std::uint8_t> library = ReadAll(Library());
+  const std::vector<std::uint8_t> library = ReadWholeFile(Library());
   if (library.empty()) return state.SkipWithError("library not readable");
   std::vector<std::uint8_t> buffer(kSize);
   for (std::size_t at = 0; at < kSize; at += library.size())
     std::memcpy(buffer.data() + at, library.data(), std::min(library.size(), kSize - at));
-  std::string file = "/tmp/korvane-scan-bench-XXXXXX";
-  const int fd = mkstemp(file.data());
-  if (fd < 0) return state.SkipWithError("no temporary file");
-  for (std::size_t done = 0; done < kSize;) {
-    const ssize_t n = write(fd, buffer.data() + done, kSize - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  close(fd);
+  const test_support::TempFile file("/tmp/korvane-scan-bench-XXXXXX", buffer);
+  if (!file.Ok()) return state.SkipWithError("no temporary file");
 
   HeadlessWindow window;
   std::unique_ptr<FileDocument> document = FileDocument::Create(&window, {});
@@ -185,8 +118,7 @@ void BM_StringPassVsStrings(benchmark::State& state) {
   }
   ours /= static_cast<double>(state.iterations());
   // The file was just written, so both read it from the page cache.
-  const double strings = TimeCommand("strings -a -n 8 '" + file + "' > /dev/null");
-  unlink(file.c_str());
+  const double strings = TimeCommand("strings -a -n 8 '" + file.Path() + "' > /dev/null");
   state.SetBytesProcessed(static_cast<std::int64_t>(kSize) * state.iterations());
   state.counters["hits"] = hits;
   state.counters["pass_s"] = ours;
