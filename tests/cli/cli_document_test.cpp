@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_runner.h"
+#include "cli_fixture.h"
 
 namespace kv::cli_test {
 namespace {
@@ -45,35 +45,18 @@ const char kFailingParser[] =
     "end\n"
     "function ParseFile(id, path, base, codesize) return 0 end\n";
 
-class CliDocument : public ::testing::Test {
+class CliDocument : public CliFolder {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "korvane-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-    config_ = dir_ + "config";
-    parsers_ = dir_ + "parsers";
-    ASSERT_EQ(std::system(("mkdir -p '" + config_ + "' '" + parsers_ + "'").c_str()), 0);
-    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    CliFolder::SetUp();
+    if (HasFatalFailure()) return;
     Write("parsers/code.lua", kCodeParser);
     Write("parsers/failing.lua", kFailingParser);
     code_ = Write("sample.code", std::string(0x20, '\x90'));
     data_ = Write("plain.bin", std::string(0x30, 'A'));
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ + name, std::ios::binary) << bytes;
-    return dir_ + name;
-  }
-  // Runs command on file with the test's parser folder and extra arguments.
-  CliResult Run(const std::string& command, const std::string& file, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{command, file, "--parsers", parsers_};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return RunCli(args);
-  }
-
-  std::string dir_, config_, parsers_, code_, data_;
+  std::string code_, data_;
 };
 
 // The run time of a parser varies; the rest of the line is exact.

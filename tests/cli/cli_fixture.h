@@ -56,6 +56,33 @@ inline std::string Bytes(const std::string& hex) {
   return bytes;
 }
 
+// A script parser for *.code files: a 32-bit code segment of 0x20 bytes at
+// 0x401000 and a data segment of 0x20 bytes at 0x402000; references and the
+// 8-bit string scan are proposed. namedSegments names them .text and .data.
+inline std::string CodeParser(bool namedSegments) {
+  const std::string textName = namedSegments ? "  KvnFileSegmentName(id, base, '.text')\n" : "";
+  const std::string dataName = namedSegments ? "  KvnFileSegmentName(id, base + 0x1000, '.data')\n" : "";
+  return "function ApiVersionUsed() return 2506 end\n"
+         "function KvnTitle() return 'Code' end\n"
+         "function IKnowThisFile(path)\n"
+         "  if path:sub(-5) ~= '.code' then return -1, 0, 0, 0 end\n"
+         "  return 0x401000, 32, 1, 0x1000 | 0x100 | 0x200 | 0x8000 | 0x400000\n"
+         "end\n"
+         "function ParseFile(id, path, base, codesize)\n"
+         "  KvnFileAddCodeSegment(id, base, 0, 0x20, 0x20)\n" +
+         textName + "  KvnFileAddDataSegment(id, base + 0x1000, 0x20, 0x20, 0x20)\n" + dataName +
+         "  return 1\n"
+         "end\n";
+}
+
+// The bytes of a *.code file. Code: push ebp; mov ebp,esp; call 0x40100D;
+// pop ebp; ret; three nops; at 0x40100D (reached only through the call)
+// mov eax,1; ret; int3 padding. Data: a pointer and "Hello, world!!!".
+inline std::string CodeBytes() {
+  return Bytes("55 89E5 E805000000 5D C3 909090 B801000000 C3") + std::string(13, '\xCC') + Bytes("0A104000") +
+         "Hello, world!!!" + std::string(13, '\0');
+}
+
 // The text of a file beside this source file's folder (tests/<dir>/<name>).
 inline std::string ReadSourceFile(const std::string& relative) {
   const std::string here = __FILE__;

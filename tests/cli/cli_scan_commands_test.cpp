@@ -13,24 +13,9 @@
 namespace kv::cli_test {
 namespace {
 
-// *.code files as in the listing tests: a 32-bit code segment of 0x20 bytes
-// at 0x401000 and a data segment of 0x20 bytes at 0x402000.
-const char kCodeParser[] =
-    "function ApiVersionUsed() return 2506 end\n"
-    "function KvnTitle() return 'Code' end\n"
-    "function IKnowThisFile(path)\n"
-    "  if path:sub(-5) ~= '.code' then return -1, 0, 0, 0 end\n"
-    "  return 0x401000, 32, 1, 0x1000 | 0x100 | 0x200 | 0x8000 | 0x400000\n"
-    "end\n"
-    "function ParseFile(id, path, base, codesize)\n"
-    "  KvnFileAddCodeSegment(id, base, 0, 0x20, 0x20)\n"
-    "  KvnFileAddDataSegment(id, base + 0x1000, 0x20, 0x20, 0x20)\n"
-    "  return 1\n"
-    "end\n";
-
-const std::string kCodeBytes =
-    Bytes("55 89E5 E805000000 5D C3 909090 B801000000 C3") + std::string(13, '\xCC') +
-    Bytes("0A104000") + "Hello, world!!!" + std::string(13, '\0');
+// *.code files as in the listing tests, with unnamed segments.
+const std::string kCodeParser = CodeParser(false);
+const std::string kCodeBytes = CodeBytes();
 
 std::string Utf16(const std::u16string& text) {
   std::string bytes;
