@@ -83,6 +83,20 @@ inline std::string CodeBytes() {
          "Hello, world!!!" + std::string(13, '\0');
 }
 
+// The test folder with the *.code parser and a sample.code file (code_).
+class CliCodeFolder : public CliFolder {
+ protected:
+  explicit CliCodeFolder(bool namedSegments) : namedSegments_(namedSegments) {}
+  void SetUp() override {
+    CliFolder::SetUp();
+    Write("parsers/code.lua", CodeParser(namedSegments_));
+    code_ = Write("sample.code", CodeBytes());
+  }
+
+  const bool namedSegments_;
+  std::string code_;
+};
+
 // The text of a file beside this source file's folder (tests/<dir>/<name>).
 inline std::string ReadSourceFile(const std::string& relative) {
   const std::string here = __FILE__;

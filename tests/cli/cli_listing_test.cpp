@@ -12,8 +12,7 @@
 namespace kv::cli_test {
 namespace {
 
-// *.code files with their segments named .text and .data.
-const std::string kCodeParser = CodeParser(true);
+// The bytes of the *.code files (segments named .text and .data).
 const std::string kCodeBytes = CodeBytes();
 
 const char kScannedListing[] =
@@ -30,14 +29,9 @@ const char kScannedListing[] =
     "00402000\tdump\t0A10400048656C6C6F2C20776F726C64\t..@.Hello, world\n"
     "00402010\tdump\t21212100000000000000000000000000\t!!!.............\n";
 
-class CliListing : public CliFolder {
+class CliListing : public CliCodeFolder {
  protected:
-  void SetUp() override {
-    CliFolder::SetUp();
-    Write("parsers/code.lua", kCodeParser);
-    code_ = Write("sample.code", kCodeBytes);
-  }
-  std::string code_;
+  CliListing() : CliCodeFolder(true) {}
 };
 
 TEST_F(CliListing, PrintsTheListingAfterTheReferenceScanEveryTime) {

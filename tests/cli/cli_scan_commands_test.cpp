@@ -13,10 +13,6 @@
 namespace kv::cli_test {
 namespace {
 
-// *.code files as in the listing tests, with unnamed segments.
-const std::string kCodeParser = CodeParser(false);
-const std::string kCodeBytes = CodeBytes();
-
 std::string Utf16(const std::u16string& text) {
   std::string bytes;
   for (char16_t unit : text) {
@@ -26,14 +22,10 @@ std::string Utf16(const std::u16string& text) {
   return bytes;
 }
 
-class CliScans : public CliFolder {
+// *.code files as in the listing tests, with unnamed segments.
+class CliScans : public CliCodeFolder {
  protected:
-  void SetUp() override {
-    CliFolder::SetUp();
-    Write("parsers/code.lua", kCodeParser);
-    code_ = Write("sample.code", kCodeBytes);
-  }
-  std::string code_;
+  CliScans() : CliCodeFolder(false) {}
 };
 
 TEST_F(CliScans, LogWaitsForBothScansEveryTime) {
