@@ -19,22 +19,17 @@
 
 namespace kv::testing_listing {
 
-class LineDocument {
+// The virtual part of a segment reads as 0xCC.
+class LineDocument : public test_support::IdleDocument {
  public:
   // A document over a file holding bytes; codeSize 16, 32 or 64 makes a
   // decoder, 0 opens the file as data.
   explicit LineDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32)
-      : file_(::testing::TempDir() + "korvane-line-XXXXXX", bytes) {
-    document_ = FileDocument::Create(&window_, test_support::IdleServices());
-    started_ = test_support::StartIdleDocument(*document_, file_.Path(), parser_, codeSize);
+      : IdleDocument(::testing::TempDir() + "korvane-line-XXXXXX", bytes, 0xCC) {
+    Open(test_support::IdleServices(), codeSize);
   }
-  ~LineDocument() { document_.reset(); }
 
-  bool Started() const { return started_; }
-  FileDocument& Doc() { return *document_; }
   FileDocument* operator->() { return document_.get(); }
-  DizaTable& Table() { return *DizaTable::Of(*document_); }
-  HeadlessWindow& Window() { return window_; }
 
   // A body line of the region record (address, attributes) ending at
   // regionEnd, moved to lineAddress.
@@ -45,14 +40,6 @@ class LineDocument {
     if (line != nullptr) line->SetAddress(lineAddress);
     return line;
   }
-
- private:
-  test_support::TempFile file_;
-  // The virtual part of a segment reads as 0xCC.
-  test_support::IdleParser parser_{0xCC};
-  HeadlessWindow window_;
-  std::unique_ptr<FileDocument> document_;
-  bool started_ = false;
 };
 
 inline std::string Utf8(const StringW& text) { return text.ToUtf8(); }

@@ -60,14 +60,14 @@ class FakeStrings final : public DocumentStringScan {
 
 using Records = std::vector<std::pair<Address, std::uint32_t>>;
 
-class MakerDocument {
+class MakerDocument : public test_support::IdleDocument {
  public:
   // A document over bytes; codeSize 16, 32 or 64 gives it a decoder, 0 opens
   // the file as data. flags go to the parse record (kFileFlagRefers enables
-  // the references).
+  // the references). Log() holds the lines written after the start.
   explicit MakerDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32,
                          std::uint32_t flags = 0)
-      : file_(::testing::TempDir() + "korvane-maker-XXXXXX", bytes) {
+      : IdleDocument(::testing::TempDir() + "korvane-maker-XXXXXX", bytes) {
     DocumentServices services = test_support::IdleServices();
     services.makeReferences = [this](FileDocument&) {
       auto references = std::make_unique<FakeReferences>();
@@ -79,24 +79,11 @@ class MakerDocument {
       strings_ = strings.get();
       return strings;
     };
-    document_ = FileDocument::Create(&window_, services);
-    started_ = test_support::StartIdleDocument(*document_, file_.Path(), parser_, codeSize, flags);
-    logStart_ = document_->GetLog().LineCount();
+    Open(services, codeSize, flags);
   }
-  ~MakerDocument() { document_.reset(); }
 
-  bool Started() const { return started_; }
-  FileDocument& Doc() { return *document_; }
-  DizaTable& Table() { return *DizaTable::Of(*document_); }
   FakeReferences& References() { return *references_; }
   FakeStrings& Strings() { return *strings_; }
-
-  bool Code(Address start, std::int64_t offset, std::int64_t size) {
-    return document_->AddSegment(document_->Record()->CodeSize(), start, offset, size, size);
-  }
-  bool Data(Address start, std::int64_t offset, std::int64_t size) {
-    return document_->AddSegment(0, start, offset, size, size);
-  }
 
   Records Snapshot() const {
     Records records;
@@ -105,25 +92,9 @@ class MakerDocument {
     return records;
   }
 
-  // The log lines written since the segments were added (or since the last
-  // call to ForgetLog).
-  std::vector<std::string> Log() const {
-    std::vector<std::string> lines;
-    const std::vector<LogLine> all = document_->GetLog().Lines();
-    for (std::size_t i = static_cast<std::size_t>(logStart_); i < all.size(); ++i) lines.push_back(all[i].text.ToUtf8());
-    return lines;
-  }
-  void ForgetLog() { logStart_ = document_->GetLog().LineCount(); }
-
  private:
-  test_support::TempFile file_;
-  test_support::IdleParser parser_;
-  HeadlessWindow window_;
   FakeReferences* references_ = nullptr;
   FakeStrings* strings_ = nullptr;
-  std::unique_ptr<FileDocument> document_;
-  bool started_ = false;
-  std::int32_t logStart_ = 0;
 };
 
 inline constexpr std::uint32_t kCode32 = DizaCodeRecord(32);

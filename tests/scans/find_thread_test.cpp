@@ -37,13 +37,14 @@ namespace {
 
 // A document over bytes with the real decoder, region table and find state;
 // its window hands find messages to the find state as a file window does.
-class FindDocument {
+class FindDocument : public test_support::IdleDocument {
  public:
   // flags go to the parse record; withScans adds the reference scan and the
-  // string scan of the scans layer.
+  // string scan of the scans layer. Log() holds the lines written after the
+  // start.
   explicit FindDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize = 32, std::uint32_t flags = 0,
                         bool withScans = false)
-      : file_(::testing::TempDir() + "korvane-find-XXXXXX", bytes) {
+      : IdleDocument(::testing::TempDir() + "korvane-find-XXXXXX", bytes) {
     window_.Queue().AddDescendant([this](const Message& message) {
       if (message.id != kMsgFind) return;
       findMessages.push_back(message);
@@ -55,33 +56,19 @@ class FindDocument {
       services.makeReferences = [](FileDocument& d) { return ReferScan::Make(d); };
       services.makeStringScan = [](FileDocument& d) { return ScanStringzThread::Make(d); };
     }
-    document_ = FileDocument::Create(&window_, services);
-    started_ = test_support::StartIdleDocument(*document_, file_.Path(), parser_, codeSize, flags);
-    logStart_ = document_->GetLog().LineCount();
+    Open(services, codeSize, flags);
   }
+  // The document goes first: its threads may still post find messages.
   ~FindDocument() { document_.reset(); }
 
-  bool Started() const { return started_; }
-  FileDocument& Doc() { return *document_; }
   FindState& State() { return *FindState::Of(*document_); }
   FindResult& Result(int slot) { return State().Result(slot); }
-  HeadlessWindow& Window() { return window_; }
 
+  // Code segments are 32-bit whatever the record's code size.
   bool Code(Address start, std::int64_t offset, std::int64_t size) {
     return document_->AddSegment(32, start, offset, size, size);
   }
-  bool Data(Address start, std::int64_t offset, std::int64_t size) {
-    return document_->AddSegment(0, start, offset, size, size);
-  }
 
-  // Log lines since the segments were made.
-  std::vector<std::string> Log() const {
-    std::vector<std::string> lines;
-    const std::vector<LogLine> all = document_->GetLog().Lines();
-    for (std::size_t i = static_cast<std::size_t>(logStart_); i < all.size(); ++i) lines.push_back(all[i].text.ToUtf8());
-    return lines;
-  }
-  void ForgetLog() { logStart_ = document_->GetLog().LineCount(); }
   // Log(), with the duration text of "finished in %s." lines replaced by T.
   std::vector<std::string> TimelessLog() const {
     std::vector<std::string> lines = Log();
@@ -93,14 +80,6 @@ class FindDocument {
   }
 
   std::vector<Message> findMessages;
-
- private:
-  test_support::TempFile file_;
-  test_support::IdleParser parser_;
-  HeadlessWindow window_;
-  std::unique_ptr<FileDocument> document_;
-  bool started_ = false;
-  std::int32_t logStart_ = 0;
 };
 
 struct Found {

@@ -24,43 +24,25 @@ struct ScanServices {
   std::function<std::unique_ptr<DocumentReferences>(FileDocument&)> makeReferences;
 };
 
-class ScanDocument {
+class ScanDocument : public test_support::IdleDocument {
  public:
   ScanDocument(const std::vector<std::uint8_t>& bytes, std::int32_t codeSize, std::uint32_t flags,
                Address base = 0x400000, const ScanServices& extra = {})
-      : file_(::testing::TempDir() + "korvane-scan-XXXXXX", bytes) {
+      : IdleDocument(::testing::TempDir() + "korvane-scan-XXXXXX", bytes) {
     DocumentServices services = test_support::IdleServices();
     services.makeStringScan = [](FileDocument& d) { return ScanStringzThread::Make(d); };
     services.makeReferences = extra.makeReferences;
-    document_ = FileDocument::Create(&window_, services);
-    started_ = test_support::StartIdleDocument(*document_, file_.Path(), parser_, codeSize, flags, base);
+    Open(services, codeSize, flags, base);
   }
-  ~ScanDocument() { document_.reset(); }
 
-  bool Started() const { return started_; }
-  FileDocument& Doc() { return *document_; }
-  DizaTable& Table() { return *DizaTable::Of(*document_); }
   ScanStringzThread& Strings() { return *ScanStringzThread::Of(*document_); }
 
-  bool Code(Address start, std::int64_t offset, std::int64_t size) {
-    return document_->AddSegment(document_->Record()->CodeSize(), start, offset, size, size);
-  }
-  bool Data(Address start, std::int64_t offset, std::int64_t size) {
-    return document_->AddSegment(0, start, offset, size, size);
-  }
-
+  // Every log line, those of the start included.
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines;
     for (const LogLine& line : document_->GetLog().Lines()) lines.push_back(line.text.ToUtf8());
     return lines;
   }
-
- private:
-  test_support::TempFile file_;
-  test_support::IdleParser parser_;
-  HeadlessWindow window_;
-  std::unique_ptr<FileDocument> document_;
-  bool started_ = false;
 };
 
 }  // namespace kv::testing_scan

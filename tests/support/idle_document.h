@@ -23,6 +23,7 @@
 
 #include "decode/decode_engine_ia32.h"
 #include "document/file_document.h"
+#include "document/headless_window.h"
 #include "document/parse_record.h"
 #include "listing/diza.h"
 
@@ -126,5 +127,57 @@ inline bool StartIdleDocument(FileDocument& document, const std::string& path, D
   request.mainParser = &parser;
   return document.Start(request);
 }
+
+// A document over a temporary file of chosen bytes, parsed by the idle
+// parser: the common part of the test fixtures. The derived fixture sets its
+// services and calls Open in its constructor; segments come from Code and
+// Data. The document goes before the window, parser and file it uses.
+class IdleDocument {
+ public:
+  IdleDocument(std::string pattern, const std::vector<std::uint8_t>& bytes, std::uint8_t virtualFill = 0)
+      : file_(std::move(pattern), bytes), parser_(virtualFill) {}
+  IdleDocument(const IdleDocument&) = delete;
+  IdleDocument& operator=(const IdleDocument&) = delete;
+  ~IdleDocument() { document_.reset(); }
+
+  bool Started() const { return started_; }
+  FileDocument& Doc() { return *document_; }
+  DizaTable& Table() { return *DizaTable::Of(*document_); }
+  HeadlessWindow& Window() { return window_; }
+
+  // A segment of the record's code size, or a data segment, of size bytes
+  // from file offset at start.
+  bool Code(Address start, std::int64_t offset, std::int64_t size) {
+    return document_->AddSegment(document_->Record()->CodeSize(), start, offset, size, size);
+  }
+  bool Data(Address start, std::int64_t offset, std::int64_t size) {
+    return document_->AddSegment(0, start, offset, size, size);
+  }
+
+  // The log lines written since the document started (or since the last
+  // call to ForgetLog).
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    const std::vector<LogLine> all = document_->GetLog().Lines();
+    for (std::size_t i = static_cast<std::size_t>(logStart_); i < all.size(); ++i) lines.push_back(all[i].text.ToUtf8());
+    return lines;
+  }
+  void ForgetLog() { logStart_ = document_->GetLog().LineCount(); }
+
+ protected:
+  void Open(const DocumentServices& services, std::int32_t codeSize, std::uint32_t flags = 0,
+            std::optional<Address> base = std::nullopt) {
+    document_ = FileDocument::Create(&window_, services);
+    started_ = StartIdleDocument(*document_, file_.Path(), parser_, codeSize, flags, base);
+    logStart_ = document_->GetLog().LineCount();
+  }
+
+  TempFile file_;
+  IdleParser parser_;
+  HeadlessWindow window_;
+  std::unique_ptr<FileDocument> document_;
+  bool started_ = false;
+  std::int32_t logStart_ = 0;
+};
 
 }  // namespace kv::test_support
