@@ -2,7 +2,8 @@
 // parser that never runs, a parse runner that accepts a run and never reports
 // back (the fixture adds the segments itself), a temporary file of chosen
 // bytes, the services that give a document the real IA-32 decode engine and
-// region table, and the open request that starts it.
+// region table, the open request that starts it, and IdleDocument, which
+// holds them all for the test fixtures that derive from it.
 //
 // The header needs no test framework, so benchmarks include it too; the
 // caller picks the folder of the temporary file. A TempFile whose bytes could
