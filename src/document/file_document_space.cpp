@@ -17,10 +17,10 @@ std::int32_t FileDocument::ReadFileBytes(std::int64_t offset, void* buffer, std:
   if (buffer == nullptr || count <= 0) return 0;
   // No lock: the file's bytes are read into memory or mapped at open and
   // never change, and a read keeps no position, so reads run side by side.
-  std::int32_t got = 0;
-  if (offset >= 0 && file_ != nullptr) got = static_cast<std::int32_t>(std::max<std::int64_t>(file_->Read(offset, buffer, count), 0));
+  std::int64_t got = 0;
+  if (offset >= 0 && file_ != nullptr) got = std::max<std::int64_t>(file_->Read(offset, buffer, count), 0);
   std::memset(static_cast<std::uint8_t*>(buffer) + got, 0, static_cast<std::size_t>(count - got));
-  return got;
+  return static_cast<std::int32_t>(got);
 }
 
 int FileDocument::ReadBytes(Address address, void* out, int count) const {
