@@ -9,7 +9,7 @@ find_package(Threads REQUIRED)
 target_link_libraries(korvane_core PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 
 # Each layer lists its own sources in src/<layer>/CMakeLists.txt (target_sources).
-foreach(layer platform foundation config document decode listing parsers scans)
+foreach(layer platform foundation config decode document listing parsers scans session)
   if(EXISTS ${PROJECT_SOURCE_DIR}/src/${layer}/CMakeLists.txt)
     add_subdirectory(${PROJECT_SOURCE_DIR}/src/${layer} ${PROJECT_BINARY_DIR}/src/${layer})
   endif()
