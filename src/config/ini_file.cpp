@@ -288,6 +288,27 @@ StringA BInifile::GetValue(std::u16string_view section, std::u16string_view key)
   return found.begin == kNone ? StringA() : StringA(std::string(found.value));
 }
 
+bool BInifile::HasKey(std::u16string_view section, std::u16string_view key) {
+  if (state_ != 1) return false;
+  SelectSection(section);
+  return FindKey(Narrow(key)).begin != kNone;
+}
+
+std::vector<std::string> BInifile::Keys(std::u16string_view section) {
+  std::vector<std::string> keys;
+  if (state_ != 1) return keys;
+  SelectSection(section);
+  if (body_ == kNone) return keys;
+  for (LineCursor line{Text(), body_}; line.Advance(); line.Step()) {
+    const std::string_view seen = Examine(line.Raw());
+    if (seen.empty()) continue;
+    if (seen.front() == '[') break;
+    const std::size_t equals = seen.find('=');
+    if (equals != std::string_view::npos) keys.emplace_back(Trim(seen.substr(0, equals)));
+  }
+  return keys;
+}
+
 bool BInifile::SetValue(std::u16string_view key, std::string_view value) {
   if (state_ != 1) return false;
   if (!selected_) SelectSection(u"");

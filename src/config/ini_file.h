@@ -69,6 +69,11 @@ class BInifile {
   void SelectSection(std::u16string_view name);
   // The value of key in section; empty when missing or the state is not 1.
   StringA GetValue(std::u16string_view section, std::u16string_view key);
+  // Whether section has a line for key (with any value, an empty one too).
+  bool HasKey(std::u16string_view section, std::u16string_view key);
+  // The keys of section's key lines in text order (UTF-8, trimmed; a key
+  // that occurs twice is listed twice).
+  std::vector<std::string> Keys(std::u16string_view section);
   // On the current section. False, and nothing changed, while the state is
   // not 1, and for a key or value that cannot be one key line (an empty key,
   // a key with '=', ';' or '[', a line break in either).

@@ -32,17 +32,30 @@ OptionsLoad Options::Load(const std::string& path, std::string* error) {
   BInifile text;
   if (!text.Load(path, error)) return OptionsLoad::kFailed;
   Ini = std::move(text);
-  for (BPropertySection* section : Sections()) section->ReadListed(Ini);
+  for (BPropertySection* section : Sections()) section->ReadStored(Ini);
   return OptionsLoad::kLoaded;
 }
 
+BInifile& Options::WritableIni() {
+  if (Ini.State() != 1) Ini.Reset();
+  return Ini;
+}
+
 bool Options::Save(const std::string& path, std::string* error) {
-  BInifile text;
+  // The new text starts from the current one, so that whatever this object
+  // does not own (the lists and other sections written into Ini, keys of a
+  // later version, the user's comments) stays where it was.
+  BInifile text = Ini;
   text.SetPath(path);
-  text.Reset();
+  if (text.State() == 1) {
+    text.SelectSection(u"");
+    text.SetValue(u"Version", "1");
+  } else {
+    text.Reset();
+  }
   for (BPropertySection* section : Sections()) {
     text.SelectSection(section->Name());
-    if (!section->WriteListed(text)) {
+    if (!section->WriteStored(text)) {
       if (error) *error = "Cannot store the options of the section " + section->Name().ToUtf8();
       return false;
     }

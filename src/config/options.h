@@ -5,11 +5,19 @@
 // it is opened. Assign copies the sections (never the ini text).
 //
 // Load and Save are all-or-nothing: Load reads the whole file into a fresh
-// ini text and only then takes it and reads each section's listed properties;
-// Save builds the whole text in a fresh ini text ("Version=1", then each
-// section's listed properties in order), creates the folder when needed and
-// writes the file atomically, and only on success keeps that text. A failure
-// is reported through the error text and changes nothing in memory or on disk.
+// ini text and only then takes it and reads each section's stored properties;
+// Save works on a copy of the current ini text (a fresh "Version=1" text when
+// nothing was loaded), sets "Version=1" and each section's stored properties
+// in order, creates the folder when needed and writes the file atomically,
+// and only on success keeps that text. A failure is reported through the
+// error text and changes nothing in memory or on disk.
+//
+// The ini text is shared: what the option sections do not own survives a
+// save unchanged and in its place: other sections (the recent files and the
+// histories that their owners write into Ini, see ini_string_list.h), keys
+// this version does not know, comments. An owned key is replaced in its line
+// (or removed, for an empty text); a missing one is added after the last line
+// of its section, a missing section at the end.
 #pragma once
 
 #include <array>
@@ -41,6 +49,11 @@ class Options {
   // kMissing (not an error: the defaults stay) when there is no file at path.
   OptionsLoad Load(const std::string& path, std::string* error);
   bool Save(const std::string& path, std::string* error);
+
+  // Ini for the owners of other sections to write into before a Save: reset
+  // to "Version=1" first when nothing was loaded (writes into an unloaded
+  // text would be ignored).
+  BInifile& WritableIni();
 
   BInifile Ini;
   OptionsGeneral General;

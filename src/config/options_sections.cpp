@@ -5,6 +5,7 @@ namespace {
 
 constexpr std::int32_t kListed = BProperty::kListed;
 constexpr std::int32_t kInternal = 0;
+constexpr std::int32_t kStored = BProperty::kStored;
 
 constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   return PColor::Rgb(r, g, b);
@@ -19,7 +20,7 @@ OptionsGeneral::OptionsGeneral(ScreenSize screen)
     : TPropertySection(u"General", Rgb(255, 0, 0)),
       Reserved1(*this, kInternal, u"", u"0", 0),
       ParserDir(*this, kInternal, u"", u"$\\"),
-      WindowPos(*this, kInternal, u"", screen.width / 32, screen.height / 48,
+      WindowPos(*this, kStored, u"WindowPos", screen.width / 32, screen.height / 48,
                 screen.width - screen.width / 16, screen.height - screen.height / 8, false),
       LogSizeShift(*this, kInternal, u"", 7, 0, 11),
       Reserved2(*this, kInternal, u"", 8, 0, 32),
@@ -48,11 +49,11 @@ OptionsUI::OptionsUI()
       Reserved1(*this, kInternal, u"", false),
       FileSidePaneShow(*this, kListed, u"FileSidePaneShow", true),
       FileSidePaneSide(*this, kListed, u"FileSidePaneSide", u"Left|Right", 0),
-      FileSidePaneSize(*this, kInternal, u"", 28, 0, 80),
+      FileSidePaneSize(*this, kStored, u"FileSidePaneSize", 28, 0, 80),
       FileLowPaneShow(*this, kListed, u"FileLowPaneShow", true),
-      FileLowPaneSize(*this, kInternal, u"", 20, 0, 80),
-      FileLowPaneSplit(*this, kInternal, u"", 75, 20, 80),
-      FileMainPaneSplit(*this, kInternal, u"", 30, 0, 50) {}
+      FileLowPaneSize(*this, kStored, u"FileLowPaneSize", 20, 0, 80),
+      FileLowPaneSplit(*this, kStored, u"FileLowPaneSplit", 75, 20, 80),
+      FileMainPaneSplit(*this, kStored, u"FileMainPaneSplit", 30, 0, 50) {}
 
 OptionsUIColors::OptionsUIColors()
     : TPropertySection(u"UIColors", Rgb(255, 72, 72)),

@@ -4,9 +4,13 @@
 //
 // Members are named after their ini key, or after the name the program uses
 // for an internal property; internal properties that nothing uses yet are
-// ReservedN, kept so that every section has its full, stable layout. Only
-// properties with the Listed flag are shown and stored; "DataOrder" carries a
-// name but is internal.
+// ReservedN, kept so that every section has its full, stable layout.
+// Properties with the Listed flag are shown and stored. The main window's
+// place (General "WindowPos") and the pane sizes (UI "FileSidePaneSize",
+// "FileLowPaneSize", "FileLowPaneSplit", "FileMainPaneSplit") are not shown
+// but carry the Stored flag, so that the window and the panes come back as the
+// user left them. The other internal properties are neither shown nor stored;
+// "DataOrder" carries a name but is one of them: it belongs to one document.
 #pragma once
 
 #include <cstdint>

@@ -30,6 +30,9 @@ class BProperty {
  public:
   // Shown in the options dialog and stored in the ini text.
   static constexpr std::int32_t kListed = 4;
+  // Stored in the ini text but not shown: a setting the program keeps for the
+  // user (the main window's place, the pane sizes) rather than one to edit.
+  static constexpr std::int32_t kStored = 8;
 
   virtual ~BProperty() = default;
   BProperty(const BProperty&) = delete;
@@ -44,10 +47,12 @@ class BProperty {
 
   std::int32_t Flags() const { return flags_; }
   bool Listed() const { return (flags_ & kListed) != 0; }
+  // Listed or kept: the property has a line in the ini text.
+  bool Stored() const { return (flags_ & (kListed | kStored)) != 0; }
   const StringW& Name() const { return name_; }
 
  protected:
-  // A listed property needs a name: it is its key in the ini text.
+  // A listed or stored property needs a name: it is its key in the ini text.
   BProperty(BPropertySection& section, std::int32_t flags, std::u16string_view name);
   void AssignBase(const BProperty& other);
 

@@ -20,18 +20,18 @@ bool BPropertySection::Assign(const BPropertySection& other) {
   return true;
 }
 
-int BPropertySection::ReadListed(BInifile& ini) {
+int BPropertySection::ReadStored(BInifile& ini) {
   int taken = 0;
   for (BProperty* property : properties_) {
-    if (property->Listed() && property->Read(ini, name_)) ++taken;
+    if (property->Stored() && property->Read(ini, name_)) ++taken;
   }
   return taken;
 }
 
-bool BPropertySection::WriteListed(BInifile& ini) {
+bool BPropertySection::WriteStored(BInifile& ini) {
   bool written = true;
   for (BProperty* property : properties_) {
-    if (property->Listed() && !property->Write(ini, name_)) written = false;
+    if (property->Stored() && !property->Write(ini, name_)) written = false;
   }
   return written;
 }

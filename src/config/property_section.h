@@ -37,10 +37,11 @@ class BPropertySection {
   // 0x00BBGGRR, the strip on the section's tab.
   std::uint32_t Color() const { return color_; }
 
-  // Read/Write of every listed property, in order. Read returns the number of
-  // properties that took a stored value; Write false when any write failed.
-  int ReadListed(BInifile& ini);
-  bool WriteListed(BInifile& ini);
+  // Read/Write of every property with a line in the ini text (Stored), in
+  // order. Read returns the number of properties that took a stored value;
+  // Write false when any write failed.
+  int ReadStored(BInifile& ini);
+  bool WriteStored(BInifile& ini);
 
  protected:
   BPropertySection(std::u16string_view name, std::uint32_t color);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ini_string_list.h"
 #include "config/options_path.h"
 #include "foundation/utf8.h"
 
@@ -101,12 +102,15 @@ class OptionsTest : public ::testing::Test {
 
 constexpr char kDefaultText[] =
     "Version=1\n"
+    "\n[General]\n"
+    "WindowPos=60,22,1800,945,0\n"
     "\n[File]\n"
     "FileShowDumpBytes=enable\nFileShowCommentOnline=enable\nDataDecimal=disable\n"
     "DataSigned=disable\nStringCodepage=ANSI\n"
     "\n[UI]\n"
     "StatusbarHighlightTimer=5\nFileSidePaneShow=enable\nFileSidePaneSide=Left\n"
-    "FileLowPaneShow=enable\n"
+    "FileSidePaneSize=28\nFileLowPaneShow=enable\nFileLowPaneSize=20\nFileLowPaneSplit=75\n"
+    "FileMainPaneSplit=30\n"
     "\n[UIColors]\n"
     "LogBk=(255,255,255)\nLogTxt=(0,0,0)\nLogSelectLinesBk=(208,208,255)\n"
     "DumpBk=(232,232,255)\nDumpTxt=(32,32,32)\nDumpNoVaddress=(116,116,116)\n"
@@ -151,7 +155,7 @@ TEST_F(OptionsTest, SectionsAndTheirUnlistedDefaults) {
   EXPECT_EQ(counts, (std::vector<std::size_t>{9, 11, 9, 13, 15, 8, 2}));
 
   const PWindowPos& window = options.General.WindowPos;
-  EXPECT_EQ(Describe(window), "0  = 60,22,1800,945,0");
+  EXPECT_EQ(Describe(window), "8 WindowPos = 60,22,1800,945,0");
   EXPECT_EQ(Describe(options.General.ParserDir).rfind("0  = $\\ -> /", 0), 0u);
   EXPECT_EQ(Describe(options.General.LogSizeShift), "0  = 7 0..11");
   EXPECT_EQ(Describe(options.General.HistorySize), "0  = 16 0..64");
@@ -159,9 +163,9 @@ TEST_F(OptionsTest, SectionsAndTheirUnlistedDefaults) {
   EXPECT_EQ(Describe(options.File.DataOrder), "0 DataOrder = 0 of LE|BE");
   EXPECT_EQ(Describe(options.File.CodeMakeShift), "0  = 0 0..30");
   EXPECT_EQ(Describe(options.File.StringzMaxLength), "0  = 4096 8..65536");
-  EXPECT_EQ(Describe(options.UI.FileSidePaneSize), "0  = 28 0..80");
-  EXPECT_EQ(Describe(options.UI.FileLowPaneSplit), "0  = 75 20..80");
-  EXPECT_EQ(Describe(options.UI.FileMainPaneSplit), "0  = 30 0..50");
+  EXPECT_EQ(Describe(options.UI.FileSidePaneSize), "8 FileSidePaneSize = 28 0..80");
+  EXPECT_EQ(Describe(options.UI.FileLowPaneSplit), "8 FileLowPaneSplit = 75 20..80");
+  EXPECT_EQ(Describe(options.UI.FileMainPaneSplit), "8 FileMainPaneSplit = 30 0..50");
   EXPECT_EQ(Describe(options.UIColors.LogAccentTxt), "0  = ff");
   EXPECT_EQ(Describe(options.Fonts.StatusFont), "0  = Helv,10");
   EXPECT_EQ(Describe(options.Fonts.Reserved1), "0  = Tahoma,8");
@@ -297,6 +301,130 @@ TEST_F(OptionsTest, AssignCopiesSectionsNotTheText) {
       EXPECT_EQ(Describe(*clone->Properties()[i]), Describe(*section->Properties()[i]));
     }
   }
+}
+
+TEST_F(OptionsTest, WindowPlaceAndPaneSizesAreStoredButNotListed) {
+  AppOptions saved(ScreenSize{1920, 1080});
+  saved.General.WindowPos.Set(-8, 12, 1500, 900, true);
+  saved.UI.FileSidePaneSize.Set(40);
+  saved.UI.FileLowPaneSize.Set(0);
+  saved.UI.FileLowPaneSplit.Set(20);
+  saved.UI.FileMainPaneSplit.Set(50);
+  saved.General.LogSizeShift.Set(9);  // internal: never stored
+  const std::string path = DefaultOptionsPath();
+  std::string error;
+  ASSERT_TRUE(saved.Save(path, &error)) << error;
+
+  AppOptions loaded(ScreenSize{800, 600});
+  ASSERT_EQ(loaded.Load(path, &error), OptionsLoad::kLoaded) << error;
+  EXPECT_EQ(Describe(loaded.General.WindowPos), "8 WindowPos = -8,12,1500,900,1");
+  EXPECT_EQ(loaded.UI.FileSidePaneSize.Value(), 40);
+  EXPECT_EQ(loaded.UI.FileLowPaneSize.Value(), 0);
+  EXPECT_EQ(loaded.UI.FileLowPaneSplit.Value(), 20);
+  EXPECT_EQ(loaded.UI.FileMainPaneSplit.Value(), 50);
+  EXPECT_EQ(loaded.General.LogSizeShift.Value(), 7);
+
+  // The options dialog shows listed properties only: these stay out of it.
+  std::vector<std::string> kept;
+  for (const BPropertySection* section : loaded.Sections()) {
+    for (const BProperty* p : section->Properties()) {
+      if (p->Stored() && !p->Listed()) kept.push_back(Utf16ToUtf8(p->Name()));
+    }
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{"WindowPos", "FileSidePaneSize", "FileLowPaneSize",
+                                            "FileLowPaneSplit", "FileMainPaneSplit"}));
+}
+
+TEST_F(OptionsTest, SaveKeepsWhatTheSectionsDoNotOwnInItsPlace) {
+  const std::string path = DefaultOptionsPath();
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << "; kept by hand\n"
+                                           "Version=1\n"
+                                           "LastRun=2026-12-14\n"
+                                           "\n[File]\n"
+                                           "FileShowDumpBytes=disable\n"
+                                           "FutureKey=42 ; from a later version\n"
+                                           "DataSigned=enable\n"
+                                           "\n[Recent]\n"
+                                           "File.0=/home/u/a.exe\n"
+                                           "File.1=/home/u/b b.dll\n"
+                                           "\n[UI]\n"
+                                           "FileSidePaneSize=33\n"
+                                           "\n[History]\n"
+                                           "MRUGlobalName.0=main\n";
+  AppOptions options(ScreenSize{1920, 1080});
+  std::string error;
+  ASSERT_EQ(options.Load(path, &error), OptionsLoad::kLoaded) << error;
+  EXPECT_FALSE(options.File.FileShowDumpBytes.Value());
+  EXPECT_EQ(options.UI.FileSidePaneSize.Value(), 33);
+  options.File.FileShowDumpBytes.Set(true);
+  options.File.DataDecimal.Set(true);
+  ASSERT_TRUE(options.Save(path, &error)) << error;
+
+  // Owned keys are replaced in their lines or added after the last line of
+  // their section; missing sections go to the end, in the sections' order.
+  std::string expected =
+      "; kept by hand\n"
+      "Version=1\n"
+      "LastRun=2026-12-14\n"
+      "\n[File]\n"
+      "FileShowDumpBytes=enable\n"
+      "FutureKey=42 ; from a later version\n"
+      "DataSigned=enable\n"
+      "FileShowCommentOnline=enable\nDataDecimal=enable\nStringCodepage=ANSI\n"
+      "\n[Recent]\n"
+      "File.0=/home/u/a.exe\n"
+      "File.1=/home/u/b b.dll\n"
+      "\n[UI]\n"
+      "FileSidePaneSize=33\n"
+      "StatusbarHighlightTimer=5\nFileSidePaneShow=enable\nFileSidePaneSide=Left\n"
+      "FileLowPaneShow=enable\nFileLowPaneSize=20\nFileLowPaneSplit=75\nFileMainPaneSplit=30\n"
+      "\n[History]\n"
+      "MRUGlobalName.0=main\n"
+      "\n[General]\n"
+      "WindowPos=60,22,1800,945,0\n";
+  const std::string defaults = kDefaultText;
+  expected += defaults.substr(defaults.find("\n[UIColors]"));
+  EXPECT_EQ(FileText(path), expected);
+  EXPECT_EQ(options.Ini.Text(), expected);
+}
+
+TEST_F(OptionsTest, LoadSaveLoadChangesNothing) {
+  AppOptions first(ScreenSize{1920, 1080});
+  ChangeListed(first);
+  first.General.WindowPos.Set(1, 2, 3, 4, false);
+  first.UI.FileLowPaneSplit.Set(44);
+  BInifile& shared = first.WritableIni();
+  ASSERT_TRUE(WriteIniList(shared, u"Recent", u"File", {u"/a b/c.exe", u" ; odd =name\n"}));
+  ASSERT_TRUE(WriteIniList(shared, u"History", u"MRUGoTo", {u"401000", u"start"}));
+  const std::string path = DefaultOptionsPath();
+  std::string error;
+  ASSERT_TRUE(first.Save(path, &error)) << error;
+  const std::string written = FileText(path);
+
+  AppOptions second(ScreenSize{640, 480});
+  ASSERT_EQ(second.Load(path, &error), OptionsLoad::kLoaded) << error;
+  EXPECT_EQ(Describe(second), Describe(first));
+  ASSERT_TRUE(second.Save(path, &error)) << error;
+  EXPECT_EQ(FileText(path), written) << "a save of what was loaded writes the same bytes";
+
+  AppOptions third;
+  ASSERT_EQ(third.Load(path, &error), OptionsLoad::kLoaded) << error;
+  EXPECT_EQ(Describe(third), Describe(first));
+  EXPECT_EQ(ReadIniList(third.Ini, u"Recent", u"File"),
+            (std::vector<StringW>{u"/a b/c.exe", u" ; odd =name\n"}));
+  EXPECT_EQ(ReadIniList(third.Ini, u"History", u"MRUGoTo"),
+            (std::vector<StringW>{u"401000", u"start"}));
+}
+
+TEST_F(OptionsTest, WritableIniStartsAFreshTextOnlyWhenNothingWasLoaded) {
+  Options options;
+  ASSERT_EQ(options.Ini.State(), -1);
+  EXPECT_FALSE(WriteIniList(options.Ini, u"Recent", u"File", {u"x"})) << "not loaded: ignored";
+  ASSERT_TRUE(WriteIniList(options.WritableIni(), u"Recent", u"File", {u"x"}));
+  EXPECT_EQ(options.Ini.Text(), "Version=1\n\n[Recent]\nFile.0=x\n");
+  options.WritableIni();
+  EXPECT_EQ(options.Ini.Text(), "Version=1\n\n[Recent]\nFile.0=x\n") << "kept once started";
 }
 
 TEST(OptionsPathTest, FollowsXdgThenHome) {
