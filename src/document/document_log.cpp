@@ -1,10 +1,55 @@
 #include "document/document_log.h"
 
+#include <algorithm>
+
 namespace kv {
+
+std::int64_t DocumentLog::CapacityForShift(std::int32_t shift) {
+  return std::int64_t{1024} << std::clamp(shift, 0, 20);
+}
+
+std::int64_t DocumentLog::Cost(const LogLine& line) {
+  return static_cast<std::int64_t>(line.text.size()) + 1 + (line.style != 0 ? 1 : 0);
+}
 
 void DocumentLog::SetListener(LogListener* listener) {
   LockGuard guard(lock_);
   listener_ = listener;
+}
+
+void DocumentLog::SetCapacity(std::int64_t characters) {
+  LockGuard guard(lock_);
+  capacity_ = std::max<std::int64_t>(characters, 2);
+  MakeRoom(0, 0);
+}
+
+std::int64_t DocumentLog::Capacity() const {
+  LockGuard guard(lock_);
+  return capacity_;
+}
+
+std::int64_t DocumentLog::Used() const {
+  LockGuard guard(lock_);
+  return used_;
+}
+
+bool DocumentLog::MakeRoom(std::int64_t extra, std::size_t keep) {
+  std::int64_t least = 1 + extra;  // the end mark, the new text, the lines kept
+  for (std::size_t i = lines_.size() - std::min(keep, lines_.size()); i < lines_.size(); ++i) {
+    least += Cost(lines_[i]);
+  }
+  if (least > capacity_) return false;
+  std::int32_t count = 0;
+  while (used_ + extra > capacity_) {
+    used_ -= Cost(lines_.front());
+    lines_.pop_front();
+    ++count;
+  }
+  if (count > 0) {
+    dropped_ += count;
+    if (listener_ != nullptr) listener_->OnLogLinesDropped(count);
+  }
+  return true;
 }
 
 void DocumentLog::Log(const char16_t* format, ...) {
@@ -40,16 +85,25 @@ void DocumentLog::LogV(std::uint8_t style, bool show, const char16_t* format, va
   if (building_.FormatV(format, args) < 0) building_.assign(format ? format : u"");
   if (style == kLogStyleError) ++errorCount_;
 
-  const bool completes = continueLine_ && !lines_.empty();
+  const bool continues = continueLine_;
   continueLine_ = false;
-  std::int32_t index;
+  if (continues && lastRefused_) return;  // the line it completes was not kept
+  const bool completes = continues && !lines_.empty();
   if (completes) {
-    index = static_cast<std::int32_t>(lines_.size()) - 1;
+    const auto extra = static_cast<std::int64_t>(building_.size());
+    lastRefused_ = !MakeRoom(extra, 1);
+    if (lastRefused_) return;
     lines_.back().text += building_;
+    used_ += extra;
   } else {
-    index = static_cast<std::int32_t>(lines_.size());
-    lines_.push_back(LogLine{building_, style});
+    LogLine line{building_, style};
+    const std::int64_t cost = Cost(line);
+    lastRefused_ = !MakeRoom(cost, 0);
+    if (lastRefused_) return;
+    lines_.push_back(std::move(line));
+    used_ += cost;
   }
+  const std::int32_t index = static_cast<std::int32_t>(lines_.size()) - 1;
   if (listener_ != nullptr) {
     listener_->OnLogLine(index, lines_[index], completes);
     if (show) listener_->OnStatusText(lines_[index].text);
@@ -81,6 +135,11 @@ std::int32_t DocumentLog::LineCount() const {
   return static_cast<std::int32_t>(lines_.size());
 }
 
+std::int64_t DocumentLog::DroppedLineCount() const {
+  LockGuard guard(lock_);
+  return dropped_;
+}
+
 LogLine DocumentLog::LineAt(std::int32_t i) const {
   LockGuard guard(lock_);
   if (i < 0 || i >= static_cast<std::int32_t>(lines_.size())) return {};
@@ -89,7 +148,7 @@ LogLine DocumentLog::LineAt(std::int32_t i) const {
 
 std::vector<LogLine> DocumentLog::Lines() const {
   LockGuard guard(lock_);
-  return lines_;
+  return {lines_.begin(), lines_.end()};
 }
 
 }  // namespace kv

@@ -15,6 +15,9 @@ const char16_t* RoleText(std::int32_t index) { return index == 0 ? u"Main parser
 }  // namespace
 
 bool FileDocument::Start(OpenRequest& request) {
+  // Every way to a started document (OpenDocument, Reopen) passes here with
+  // its options copy in place: the log and the histories take their sizes.
+  log_.SetCapacity(DocumentLog::CapacityForShift(options_.General.LogSizeShift.Value()));
   names_.SetRecentNames(u"MRUGlobalName", options_.General.HistorySize.Value());
   goToHistory_.SetCapacity(options_.General.HistorySize.Value());
 
