@@ -1,8 +1,16 @@
 // PositionHistory: the back history of a document's listing.
 //
-// At most kCapacity positions, most recent first. Push puts a position in
-// front and drops the oldest when full; Pop takes the most recent one. A fixed
-// array: navigation never allocates.
+// A ring of kCapacity positions, most recent first, with a read index. A
+// jump records the position it leaves: a position already in the ring (same
+// address and line word) is not recorded again and leaves the read index
+// where it is; a new one goes in front, the oldest falls off when the ring is
+// full, and the read index returns to the front. GoBack hands out the entry at
+// the read index and moves the index one entry older, wrapping to the front
+// after the oldest, so repeated go-backs cycle through the whole history
+// instead of using it up. GoBack does not record anything itself.
+//
+// A fixed array: navigation never allocates. Used on the interface thread
+// only (the listing window's go-to and go-back), so nothing locks.
 #pragma once
 
 #include <array>
@@ -16,28 +24,50 @@ class PositionHistory {
  public:
   static constexpr std::int32_t kCapacity = 16;
 
-  void Push(const DIZA_POS& position) {
-    const std::int32_t keep = count_ < kCapacity ? count_ : kCapacity - 1;
-    for (std::int32_t i = keep; i > 0; --i) items_[i] = items_[i - 1];
-    items_[0] = position;
-    count_ = keep + 1;
+  // Records position in front unless it is empty or already held; true when
+  // it was added.
+  bool Record(const DIZA_POS& position) {
+    if (position.IsEmpty() || IndexOf(position) >= 0) return false;
+    head_ = (head_ + kCapacity - 1) % kCapacity;
+    items_[static_cast<std::size_t>(head_)] = position;
+    if (count_ < kCapacity) ++count_;
+    read_ = 0;
+    return true;
   }
-  // The most recent position, removed; the empty position when there is none.
-  DIZA_POS Pop() {
+  // The entry at the read index, which then moves one entry older (back to
+  // the front after the oldest); the empty position when nothing is held.
+  DIZA_POS GoBack() {
     if (count_ == 0) return kEmptyPosition;
-    DIZA_POS front = items_[0];
-    for (std::int32_t i = 1; i < count_; ++i) items_[i - 1] = items_[i];
-    --count_;
-    return front;
+    const DIZA_POS entry = At(read_);
+    read_ = (read_ + 1) % count_;
+    return entry;
   }
+
   std::int32_t Count() const { return count_; }
-  // Position i (0 the most recent); the empty position outside the count.
-  DIZA_POS At(std::int32_t i) const { return i >= 0 && i < count_ ? items_[i] : kEmptyPosition; }
-  void Clear() { count_ = 0; }
+  std::int32_t ReadIndex() const { return read_; }
+  // Entry i (0 the most recent); the empty position outside the count.
+  DIZA_POS At(std::int32_t i) const {
+    if (i < 0 || i >= count_) return kEmptyPosition;
+    return items_[static_cast<std::size_t>((head_ + i) % kCapacity)];
+  }
+  // The entry that equals position, or -1.
+  std::int32_t IndexOf(const DIZA_POS& position) const {
+    for (std::int32_t i = 0; i < count_; ++i) {
+      if (At(i) == position) return i;
+    }
+    return -1;
+  }
+  void Clear() {
+    count_ = 0;
+    head_ = 0;
+    read_ = 0;
+  }
 
  private:
   std::array<DIZA_POS, kCapacity> items_{};
+  std::int32_t head_ = 0;   // slot of entry 0
   std::int32_t count_ = 0;
+  std::int32_t read_ = 0;   // entry GoBack hands out next
 };
 
 }  // namespace kv

@@ -61,14 +61,15 @@ TEST(StringList, MostRecentFirstWithoutDuplicates) {
 
 TEST(PositionHistory, KeepsTheSixteenMostRecent) {
   PositionHistory history;
-  EXPECT_TRUE(history.Pop().IsEmpty());
-  for (Address a = 0; a < 20; ++a) history.Push(DIZA_POS{a, 0x60000000});
+  EXPECT_TRUE(history.GoBack().IsEmpty());
+  for (Address a = 0; a < 20; ++a) history.Record(DIZA_POS{a, 0x60000000});
   EXPECT_EQ(history.Count(), PositionHistory::kCapacity);
   EXPECT_EQ(history.At(0).address, 19);
   EXPECT_EQ(history.At(15).address, 4);
-  EXPECT_EQ(history.Pop().address, 19);
-  EXPECT_EQ(history.Pop().address, 18);
-  EXPECT_EQ(history.Count(), 14);
+  EXPECT_EQ(history.GoBack().address, 19);
+  EXPECT_EQ(history.GoBack().address, 18);
+  // Going back reads the ring; it does not use it up.
+  EXPECT_EQ(history.Count(), PositionHistory::kCapacity);
 }
 
 }  // namespace
