@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "config/ini_string_list.h"
+
 namespace kv {
 
 void BStringList::SetCapacity(std::int32_t capacity) {
@@ -30,6 +32,18 @@ std::int32_t BStringList::IndexOf(const StringW& text) const {
 StringW BStringList::At(std::int32_t index) const {
   if (index < 0 || index >= Count()) return {};
   return items_[static_cast<std::size_t>(index)];
+}
+
+void BStringList::Load(BInifile& ini, std::u16string_view section) {
+  Clear();
+  const std::vector<StringW> stored = ReadIniList(ini, section, key_);
+  // Oldest first, so that the most recent ends in front and the cut at the
+  // capacity drops the oldest.
+  for (auto text = stored.rbegin(); text != stored.rend(); ++text) Add(*text);
+}
+
+bool BStringList::Save(BInifile& ini, std::u16string_view section) const {
+  return WriteIniList(ini, section, key_, items_);
 }
 
 }  // namespace kv
