@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,43 @@ TEST(IniStringList, ListsAreKeysInOrderAndAShorterListRemovesTheRest) {
   ASSERT_TRUE(WriteIniList(ini, u"Recent", u"File", {u"a", u""}));
   EXPECT_EQ(ini.Text().substr(ini.Text().size() - 27), "\n[Recent]\nFile.0=a\nFile.1=\n");
   EXPECT_EQ(ReadIniList(ini, u"recent", u"file"), (std::vector<StringW>{u"a", u""}));
+}
+
+// Texts from the units that mean something to the ini text or to the escapes,
+// lists rewritten over older lists of other lengths beside foreign keys: every
+// list reads back exactly, and nothing else in the text changes.
+TEST(IniStringList, RandomListsRoundTripBesideForeignKeys) {
+  static constexpr char16_t kUnits[] = {
+      u'\\', u';', u'"', u'=', u'[', u']', u' ', u' ', u'\t', u'\n', u'\r', u'x', u'u',
+      u'0', u'A', u'.', 0, 0x7F, 0xE9, 0x2713, 0xD83D, 0xDE00, 0xDC00, 0xFFFF};
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<int> unit(0, std::size(kUnits) - 1);
+  std::uniform_int_distribution<int> length(0, 10);
+  std::uniform_int_distribution<int> count(0, 6);
+  auto randomList = [&] {
+    std::vector<StringW> texts(static_cast<std::size_t>(count(random)));
+    for (StringW& text : texts) {
+      for (int n = length(random); n > 0; --n) text.push_back(kUnits[unit(random)]);
+    }
+    return texts;
+  };
+  for (int round = 0; round < 800; ++round) {
+    BInifile ini;
+    ini.LoadText("Version=1\n[History]\nBefore=1 ; mine\nList.0=stale\nListX.0=other list\n"
+                 "[Other]\nList.0=not this section\n");
+    for (int step = 0; step < 3; ++step) {
+      const std::vector<StringW> texts = randomList();
+      ASSERT_TRUE(WriteIniList(ini, u"History", u"List", texts));
+      BInifile reader;
+      reader.LoadText(ini.Text());
+      ASSERT_EQ(ReadIniList(reader, u"History", u"List"), texts) << ini.Text();
+      EXPECT_EQ(reader.Keys(u"History").size(), texts.size() + 2) << ini.Text();
+      EXPECT_EQ(std::string(reader.GetValue(u"History", u"Before")), "1");
+      EXPECT_EQ(ReadIniList(reader, u"History", u"ListX"), (std::vector<StringW>{u"other list"}));
+      EXPECT_EQ(ReadIniList(reader, u"Other", u"List"),
+                (std::vector<StringW>{u"not this section"}));
+    }
+  }
 }
 
 TEST(IniStringList, RefusesWhatCannotBeAList) {
