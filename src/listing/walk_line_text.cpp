@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "document/file_document.h"
+#include "foundation/utf8.h"
 #include "listing/diza.h"
 #include "listing/diza_line.h"
 #include "listing/diza_line_set.h"
@@ -66,22 +67,32 @@ bool MakeWalkLineText(FileDocument& document, const DIZA_POS& position, WalkLine
   return true;
 }
 
+namespace {
+
+// WriteWalkLine's output as one string.
+class StringOut {
+ public:
+  explicit StringOut(std::string& text) : text_(text) {}
+  void Append(std::string_view part) { text_ += part; }
+  void AppendUtf16(std::u16string_view part) { text_ += Utf16ToUtf8(part); }
+  void AppendHex(const std::uint8_t* bytes, std::size_t count) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < count; ++i) {
+      text_ += kHex[bytes[i] >> 4];
+      text_ += kHex[bytes[i] & 15];
+    }
+  }
+
+ private:
+  std::string& text_;
+};
+
+}  // namespace
+
 std::string FormatWalkLine(const WalkLineText& line) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text = line.addressText.ToUtf8();
-  text += '\t';
-  text += line.kind;
-  text += '\t';
-  for (const std::uint8_t byte : line.bytes) {
-    text += kHex[byte >> 4];
-    text += kHex[byte & 15];
-  }
-  text += '\t';
-  text += line.text.ToUtf8();
-  if (!line.online.empty()) {
-    text += "\t; ";
-    text += line.online.ToUtf8();
-  }
+  std::string text;
+  StringOut out(text);
+  WriteWalkLine(out, line.addressText, line.kind, line.bytes.data(), line.bytes.size(), line.text, line.online);
   return text;
 }
 

@@ -12,10 +12,15 @@
 // holds the address now (the position's word only tells which line of the
 // address it is). MakeWalkLineText reads the markup: the caller holds the
 // document's markup lock, as any walker does.
+//
+// WriteWalkLine is the one assembly of the tab form: FormatWalkLine writes a
+// line object through it, the command-line listing writes the rows of its
+// pages (page_rows.h) through it straight into its output buffer.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/diza_pos.h"
@@ -46,5 +51,24 @@ bool MakeWalkLineText(FileDocument& document, const DIZA_POS& position, WalkLine
 // digits each) and text separated by tabs, then a tab and "; " with the
 // on-line comment when the body line has one. No line end.
 std::string FormatWalkLine(const WalkLineText& line);
+
+// The tab form of one line written through out, which has
+// Append(std::string_view), AppendUtf16(std::u16string_view) and
+// AppendHex(const std::uint8_t*, std::size_t) (two upper-case digits a byte).
+template <class Out>
+void WriteWalkLine(Out& out, std::u16string_view address, std::string_view kind, const std::uint8_t* bytes,
+                   std::size_t count, std::u16string_view text, std::u16string_view online) {
+  out.AppendUtf16(address);
+  out.Append("\t");
+  out.Append(kind);
+  out.Append("\t");
+  out.AppendHex(bytes, count);
+  out.Append("\t");
+  out.AppendUtf16(text);
+  if (!online.empty()) {
+    out.Append("\t; ");
+    out.AppendUtf16(online);
+  }
+}
 
 }  // namespace kv
