@@ -67,6 +67,20 @@ std::int64_t BookmarkStore::BookmarkColour(Address address, std::int64_t length)
   return -1;
 }
 
+Address BookmarkStore::BookmarkBefore(Address address) const {
+  LockGuard guard(lock_);
+  int found = table_.Find(address);
+  if (found < 0) found = ~found;
+  return found > 0 ? table_.At(found - 1).address : kNoAddress;
+}
+
+Address BookmarkStore::BookmarkAfter(Address address) const {
+  LockGuard guard(lock_);
+  int found = table_.Find(address);
+  found = found >= 0 ? found + 1 : ~found;
+  return found < table_.Count() ? table_.At(found).address : kNoAddress;
+}
+
 std::int32_t BookmarkStore::Count() const {
   LockGuard guard(lock_);
   return table_.Count();

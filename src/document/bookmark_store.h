@@ -53,6 +53,12 @@ class BookmarkStore {
   // it when that lies below address + length; -1 when there is none.
   std::int64_t BookmarkColour(Address address, std::int64_t length) const;
 
+  // The address of the nearest bookmark below (BookmarkBefore) or above
+  // (BookmarkAfter) address, never one at address; -1 when there is none.
+  // The listing's previous and next bookmark commands step with them.
+  Address BookmarkBefore(Address address) const;
+  Address BookmarkAfter(Address address) const;
+
   std::int32_t Count() const;
   // Bookmark i (a copy); a record with address -1 outside the table.
   BOOKMARK_DATA At(std::int32_t i) const;

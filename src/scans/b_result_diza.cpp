@@ -4,6 +4,8 @@
 // one run and DropResults erases it with a single move of the tail.
 #include "scans/b_result_diza.h"
 
+#include <limits>
+
 namespace kv {
 
 ResultKey ResultKey::Of(const DIZA_POS& position) {
@@ -71,6 +73,27 @@ int BResultDiza::FindLine(const DIZA_POS& position) const {
   probe.position = position;
   const int i = lines_.Find(probe);
   return i >= 0 ? i : -1;
+}
+
+int BResultDiza::FirstAtOrAbove(Address address) const {
+  // Line word 0 has the lowest key of an address.
+  _RESULT_DIZA probe;
+  probe.position = DIZA_POS{address, 0};
+  const int found = lines_.Find(probe);
+  return found >= 0 ? found : ~found;
+}
+
+DIZA_POS BResultDiza::ResultBefore(Address address) const {
+  LockGuard guard(lock_);
+  const int i = FirstAtOrAbove(address);
+  return i > 0 ? lines_.At(i - 1).position : kEmptyPosition;
+}
+
+DIZA_POS BResultDiza::ResultAfter(Address address) const {
+  LockGuard guard(lock_);
+  if (address == std::numeric_limits<Address>::max()) return kEmptyPosition;
+  const int i = FirstAtOrAbove(address + 1);
+  return i < lines_.Count() ? lines_.At(i).position : kEmptyPosition;
 }
 
 std::size_t BResultDiza::PoolBytes() const {

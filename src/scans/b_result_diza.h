@@ -89,12 +89,23 @@ class BResultDiza {
   bool CopyLine(int i, ResultLine* out) const;
   // The index of the line with the key of position, or -1.
   int FindLine(const DIZA_POS& position) const;
+  // The position of the last line whose address lies below address
+  // (ResultBefore), of the first line whose address lies above it
+  // (ResultAfter); lines at address itself count for neither. The empty
+  // position when there is none. The previous and next result commands of
+  // the listing step with them.
+  DIZA_POS ResultBefore(Address address) const;
+  DIZA_POS ResultAfter(Address address) const;
   // Bytes in use in the text pool (the copy text form sizes its buffer by it).
   std::size_t PoolBytes() const;
 
   ReentrantLock& Lock() const { return lock_; }
 
  private:
+  // Index of the first line whose address is at least address (the caller
+  // holds the lock).
+  int FirstAtOrAbove(Address address) const;
+
   TStringMemory<char16_t> pool_;
   TChunkSort<_RESULT_DIZA, ResultKeyLess> lines_;
   mutable ReentrantLock lock_;
