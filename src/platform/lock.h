@@ -14,13 +14,27 @@
 // is kept in an atomic read with relaxed order: only the owning thread ever
 // finds its own id there (it wrote it itself, and clears it before it lets the
 // mutex go), any other thread sees some other value and takes the mutex.
+//
+// With KORVANE_LOCK_STATS defined for the whole build (the latency benchmark's
+// configuration, never a normal build) every lock keeps the longest time one
+// thread held it, from the first Enter to the last Leave; a thread that sets
+// lockStatsSkip (the simulated interface thread) is not counted. Without the
+// macro none of it exists.
 #pragma once
 
 #include <atomic>
 #include <mutex>
 #include <thread>
+#ifdef KORVANE_LOCK_STATS
+#include <chrono>
+#include <cstdint>
+#endif
 
 namespace kv {
+
+#ifdef KORVANE_LOCK_STATS
+inline thread_local bool lockStatsSkip = false;
+#endif
 
 class ReentrantLock {
  public:
@@ -37,9 +51,11 @@ class ReentrantLock {
     mutex_.lock();
     owner_.store(self, std::memory_order_relaxed);
     depth_ = 1;
+    StartHold();
   }
   void Leave() {
     if (--depth_ != 0) return;
+    EndHold();
     owner_.store(std::thread::id(), std::memory_order_relaxed);
     mutex_.unlock();
   }
@@ -54,6 +70,7 @@ class ReentrantLock {
     if (!mutex_.try_lock()) return false;
     owner_.store(self, std::memory_order_relaxed);
     depth_ = 1;
+    StartHold();
     return true;
   }
 
@@ -62,7 +79,29 @@ class ReentrantLock {
   void unlock() { Leave(); }
   bool try_lock() { return TryEnter(); }
 
+#ifdef KORVANE_LOCK_STATS
+  std::int64_t LongestHoldNs() const { return longestHoldNs_.load(std::memory_order_relaxed); }
+  void ResetStats() { longestHoldNs_.store(0, std::memory_order_relaxed); }
+#endif
+
  private:
+#ifdef KORVANE_LOCK_STATS
+  void StartHold() { since_ = std::chrono::steady_clock::now(); }
+  void EndHold() {
+    if (lockStatsSkip) return;
+    const std::int64_t held = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now() - since_).count();
+    std::int64_t longest = longestHoldNs_.load(std::memory_order_relaxed);
+    while (held > longest && !longestHoldNs_.compare_exchange_weak(longest, held, std::memory_order_relaxed)) {
+    }
+  }
+  std::chrono::steady_clock::time_point since_;
+  std::atomic<std::int64_t> longestHoldNs_{0};
+#else
+  void StartHold() {}
+  void EndHold() {}
+#endif
+
   std::mutex mutex_;
   std::atomic<std::thread::id> owner_{};
   // Written only by the owner while it holds mutex_.
