@@ -33,7 +33,7 @@
 #include "listing/diza.h"
 #include "listing/diza_walk.h"
 #include "listing/walk_page.h"
-#include "../tests/support/idle_document.h"
+#include "support/idle_document.h"
 
 namespace kv {
 namespace {

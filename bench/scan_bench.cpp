@@ -27,7 +27,7 @@
 #include "listing/diza.h"
 #include "scans/refer_scan.h"
 #include "scans/scan_stringz_thread.h"
-#include "../tests/support/idle_document.h"
+#include "support/idle_document.h"
 #include "elf_text.h"
 
 namespace kv {

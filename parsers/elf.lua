@@ -49,6 +49,7 @@ local GOT_RELOCATIONS = {
 
 -- Flags of the open dialog (sdk/kvn_api.h).
 local FILE_EDIT_BASE, FILE_SCAN_REFERS, FILE_SCAN_ASCII = 0x1000, 0x8000, 0x400000
+local FILE_CHOOSE_64 = 0x800
 
 function ApiVersionUsed() return 2506 end
 
@@ -192,6 +193,9 @@ local function propose(reader)
   else
     flags = flags | FILE_EDIT_BASE
   end
+  -- The radio of the proposed code size is the one offered: 64-bit code says
+  -- so in the flags, as the open-file dialog reads them.
+  if h.codesize == 64 then flags = flags | FILE_CHOOSE_64 end
   return base, h.codesize, 1, flags
 end
 

@@ -28,6 +28,7 @@ local kTitle = "PE"
 
 local FLAG_EDIT_BASE = 0x00001000
 local FLAG_SCAN_REFERS = 0x00008000
+local FLAG_CHOOSE_64 = 0x00000800
 local FLAG_SCAN_WIDE_EVEN = 0x00200000
 local FLAG_SCAN_ASCII = 0x00400000
 
@@ -196,7 +197,8 @@ local function Probe(path)
   if base < 0 then base = 0 end
   local strings = FLAG_SCAN_ASCII | FLAG_SCAN_WIDE_EVEN | FLAG_EDIT_BASE
   if not h.x86 then return base, 0, 0, strings end
-  return base, h.is64 and 64 or 32, 1, strings | FLAG_SCAN_REFERS
+  -- 64-bit code says so in the flags, as the open-file dialog reads them.
+  return base, h.is64 and 64 or 32, 1, strings | FLAG_SCAN_REFERS | (h.is64 and FLAG_CHOOSE_64 or 0)
 end
 
 ---------------------------------------------------------------------------

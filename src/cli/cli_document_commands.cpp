@@ -8,7 +8,6 @@
 //   segments FILE  address, offset, file size, size, code size, name
 //   names FILE     address, kind character, name
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "cli/cli_command.h"
@@ -58,15 +57,17 @@ int RunProbe(const Arguments& args, const CommandIo& io) {
   const OpenOptions open = ParseOpenOptions(rest);
   if (rest.size() != 1 || (rest[0].size() > 1 && rest[0][0] == '-')) throw UsageError{"probe takes one FILE"};
   CliSession session(open.parserDir, io.err);
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(rest[0], code)) {
-    std::fprintf(io.err, "korvane-cli: %s: cannot be opened: file not found\n", rest[0].c_str());
+  OpenRecord record;
+  OpenDialogModel dialog(session.Parsers(), record);
+  dialog.SetFileName(StringW::FromUtf8(rest[0]));
+  if (!dialog.FileExists()) {
+    std::fprintf(io.err, "korvane-cli: %s: cannot be opened: %s\n", rest[0].c_str(), dialog.FileProblem().c_str());
     return kExitNotReady;
   }
-  for (const ParserOffer& offer : session.Parsers().ProbeFile(StringW::FromUtf8(rest[0]))) {
-    const ParseRecord& record = *offer.record;
-    PrintLine(io.out, offer.parser->Title().ToUtf8() + "\t" + HexText(static_cast<std::uint64_t>(record.BaseAddress())) +
-                          "\t" + CodeSizeText(record.CodeSize()) + "\t" + HexText(record.Flags()));
+  for (const MainParserItem& offer : dialog.MainItems()) {
+    const ParseRecord& proposal = *offer.record;
+    PrintLine(io.out, offer.parser->Title().ToUtf8() + "\t" + HexText(static_cast<std::uint64_t>(proposal.BaseAddress())) +
+                          "\t" + CodeSizeText(proposal.CodeSize()) + "\t" + HexText(proposal.Flags()));
   }
   return kExitOk;
 }

@@ -3,20 +3,16 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 
 #include "config/options_path.h"
-#include "decode/decode_engine_ia32.h"
-#include "document/document_list.h"
 #include "document/messages.h"
 #include "foundation/number_text.h"
 #include "foundation/parse_number.h"
-#include "listing/diza.h"
-#include "parsers/file_parse_thread.h"
 #include "scans/find_flags.h"
 #include "scans/find_state.h"
 #include "scans/refer_scan.h"
 #include "scans/scan_stringz_thread.h"
+#include "session/file_window_routing.h"
 
 namespace kv::cli {
 namespace {
@@ -47,48 +43,31 @@ std::uint32_t ParseStringList(const std::string& text) {
   return flags;
 }
 
-bool CodeSizeAllowed(std::uint32_t flags, std::uint16_t proposed, std::uint16_t wanted) {
-  if (wanted == proposed) return true;
-  switch (wanted) {
-    case 0: return (flags & kFileFlagChooseData) != 0;
-    case 16: return (flags & kFileFlagChoose16) != 0;
-    case 32: return (flags & kFileFlagChoose32) != 0;
-    default: return false;  // 64 bits only when the parser proposes them
+// The dialog's steps with the command line's choices: each option changes
+// only what an enabled control would let the user change, and a refused
+// change is a usage error naming the option.
+void ApplyOptions(OpenDialogModel& dialog, const std::string& title, const OpenOptions& open) {
+  const OpenControls& controls = dialog.Controls();
+  if (open.base && *open.base != dialog.Record()->BaseAddress()) {
+    if (!controls.baseEditable) throw UsageError{"--base: the parser '" + title + "' fixes the base address"};
+    dialog.SetBaseText(StringW::FromUtf8(HexText(static_cast<std::uint64_t>(*open.base))));
   }
-}
-
-// The dialog's OK on the chosen parser's record: the options change only what
-// an enabled control would.
-void ApplyOptions(ParseRecord& record, const std::string& title, const OpenOptions& open) {
-  const std::uint32_t flags = record.Flags();
-  if (open.base && *open.base != record.BaseAddress()) {
-    if ((flags & kFileFlagEditBase) == 0) throw UsageError{"--base: the parser '" + title + "' fixes the base address"};
-    record.SetBaseAddress(*open.base);
-  }
-  std::uint16_t codeSize = record.CodeSize();
-  if (codeSize != 16 && codeSize != 32 && codeSize != 64) codeSize = 0;
   if (open.codeSize) {
-    if (!CodeSizeAllowed(flags, codeSize, *open.codeSize)) {
+    if (!CodeSizeAllowed(controls, *open.codeSize)) {
       throw UsageError{"--code: the parser '" + title + "' does not allow code size " + CodeSizeText(*open.codeSize)};
     }
-    codeSize = *open.codeSize;
+    dialog.ChooseCodeSize(*open.codeSize);
   }
-  bool bigEndian = (flags & kFileFlagBigEndian) != 0;
-  const bool orderChosen = (flags & kFileFlagChooseOrder) != 0 && bigEndian;
-  if (orderChosen) bigEndian = open.bigEndian;
-  if (open.bigEndian && !bigEndian) throw UsageError{"--be: the parser '" + title + "' fixes the byte order"};
-  bool refers = codeSize != 0 && (flags & kFileFlagRefers) != 0;
+  if (controls.bigEndianEnabled) dialog.SetBigEndian(open.bigEndian);
+  if (open.bigEndian && !controls.bigEndian) throw UsageError{"--be: the parser '" + title + "' fixes the byte order"};
   if (open.refers) {
-    if (codeSize == 0 && *open.refers) throw UsageError{"--refs: a data file has no reference scan"};
-    refers = *open.refers;
+    if (!controls.refersEnabled && *open.refers) throw UsageError{"--refs: a data file has no reference scan"};
+    dialog.SetRefers(*open.refers);
   }
-  const std::uint32_t strings = open.stringFlags ? *open.stringFlags : flags & kFileFlagStringScans;
-  std::uint32_t result = flags & ~(0xE000u | 0xF00000u);
-  if (bigEndian) result |= kFileFlagBigEndian;
-  if (refers) result |= kFileFlagRefers;
-  result |= strings;
-  record.SetFlags(result);
-  record.SetCodeSize(codeSize);
+  if (open.stringFlags) {
+    dialog.SetStringScans((*open.stringFlags & kFileFlagWideOdd) != 0, (*open.stringFlags & kFileFlagWideEven) != 0,
+                          (*open.stringFlags & kFileFlagAscii) != 0);
+  }
 }
 
 }  // namespace
@@ -150,21 +129,12 @@ OpenOptions ParseOpenOptions(Arguments& args) {
 }
 
 CliSession::CliSession(const std::optional<std::string>& parserDir, std::FILE* err) {
-  const std::string optionsPath = DefaultOptionsPath();
-  if (!optionsPath.empty()) {
-    std::string error;
-    if (options_.Load(optionsPath, &error) == OptionsLoad::kFailed) {
-      std::fprintf(err, "korvane-cli: options not loaded, defaults used: %s\n", error.c_str());
-    }
+  std::string optionsError;
+  session_ = std::make_unique<Session>(DefaultOptionsPath(), parserDir, &optionsError);
+  if (!optionsError.empty()) {
+    std::fprintf(err, "korvane-cli: options not loaded, defaults used: %s\n", optionsError.c_str());
   }
-  if (parserDir) {
-    std::string folder = *parserDir;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    parsers_.LoadParsers(StringW::FromUtf8(folder), startLog_);
-  } else {
-    parsers_.LoadParsers(options_, startLog_);
-  }
-  window_.SetReportFinds(true);
+  window_.SetRouter(RouteFileWindowMessage);
   window_.Queue().AddDescendant([this](const Message& message) { OnMessage(message); });
 }
 
@@ -189,48 +159,33 @@ bool CliSession::StartFind(const StringW& pattern, std::uint32_t flags) {
 }
 
 FileDocument* CliSession::OpenDocument(const std::string& path, const OpenOptions& open, std::string* reason) {
-  const StringW fileName = StringW::FromUtf8(path);
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) {
-    *reason = "file not found";
+  OpenDialogModel dialog(session_->Parsers(), session_->Open());
+  dialog.SetFileName(StringW::FromUtf8(path));
+  if (!dialog.FileExists()) {
+    *reason = dialog.FileProblem();
     return nullptr;
   }
-  std::vector<ParserOffer> offers = parsers_.ProbeFile(fileName);
-  ParserOffer* chosen = nullptr;
-  for (ParserOffer& offer : offers) {
-    if (!open.parser || offer.parser->Title().ToUtf8() == *open.parser) {
-      chosen = &offer;
-      break;
-    }
-  }
-  if (chosen == nullptr) {
+  // Without --parser the first parser that knows the file, as the dialog
+  // offers it (the parser chosen last is not preselected here: each command
+  // stands alone).
+  std::int32_t chosen = open.parser ? dialog.FindMain(StringW::FromUtf8(*open.parser)) : 0;
+  if (chosen < 0 || dialog.MainItems().empty()) {
     throw UsageError{open.parser ? "no parser '" + *open.parser + "' knows the file" : "no parser knows the file"};
   }
-  const std::string title = chosen->parser->Title().ToUtf8();
-  BFileParser* second = nullptr;
+  dialog.SelectMain(chosen);
+  const std::string title = dialog.MainItems()[static_cast<std::size_t>(chosen)].parser->Title().ToUtf8();
   if (open.second) {
-    for (BFileParser* candidate : parsers_.SecondParsersFor(*chosen->parser)) {
-      if (candidate->Title().ToUtf8() == *open.second) second = candidate;
-    }
-    if (second == nullptr) throw UsageError{"no second parser '" + *open.second + "' follows '" + title + "'"};
+    const std::int32_t second = dialog.FindSecond(StringW::FromUtf8(*open.second));
+    if (second < 0) throw UsageError{"no second parser '" + *open.second + "' follows '" + title + "'"};
+    dialog.SelectSecond(second);
   }
-  ApplyOptions(*chosen->record, title, open);
-  if (!chosen->parser->LoadStructures(chosen->record->CodeSize())) {
-    *reason = "the structure definitions of '" + title + "' have errors";
+  ApplyOptions(dialog, title, open);
+  if (!dialog.Accept()) {
+    *reason = dialog.ParserReady() ? "the base address is not valid"
+                                   : "the structure definitions of '" + title + "' have errors";
     return nullptr;
   }
-  OpenRequest request;
-  request.record = std::move(chosen->record);
-  request.mainParser = chosen->parser;
-  request.secondParser = second;
-  DocumentServices services;
-  services.makeParseRunner = MakeFileParseThread;
-  services.makeDecoder = [](FileDocument& d, std::int32_t bits) { return std::make_unique<DecodeEngineIa32>(&d, bits); };
-  services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
-  services.makeReferences = ReferScan::Make;
-  services.makeStringScan = ScanStringzThread::Make;
-  services.makeFindResults = FindState::Make;
-  document_ = FileDocument::OpenDocument(&window_, options_, request, OpenDocuments(), services);
+  document_ = session_->OpenDocument(&window_);
   WaitForIdle();
   return document_.get();
 }

@@ -39,6 +39,7 @@
 #include "document/file_document.h"
 #include "document/headless_window.h"
 #include "parsers/file_parser_list.h"
+#include "session/session.h"
 
 namespace kv::cli {
 
@@ -75,8 +76,8 @@ class CliSession {
   CliSession(const CliSession&) = delete;
   CliSession& operator=(const CliSession&) = delete;
 
-  FileParserList& Parsers() { return parsers_; }
-  const DocumentLog& StartLog() const { return startLog_; }
+  FileParserList& Parsers() { return session_->Parsers(); }
+  const DocumentLog& StartLog() const { return session_->StartLog(); }
 
   // Opens path with the dialog's rules and waits until the document is idle.
   // Returns the document (also when it is not ready); throws UsageError for
@@ -95,9 +96,7 @@ class CliSession {
  private:
   void OnMessage(const Message& message);
 
-  AppOptions options_;
-  DocumentLog startLog_;
-  FileParserList parsers_;
+  std::unique_ptr<Session> session_;
   HeadlessWindow window_;
   bool parseRunning_ = false;  // between the parse-run messages 1 and 0
   bool findRunning_[2] = {false, false};  // from StartFind to the slot's stop message

@@ -8,7 +8,7 @@
 
 #include "cli/cli_command.h"
 #include "decode/decode_data.h"
-#include "foundation/version.h"
+#include "platform/version.h"
 #include "platform/crash_report.h"
 
 namespace {

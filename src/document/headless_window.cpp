@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "document/document_messages.h"
 #include "document/file_document.h"
 #include "document/messages.h"
-#include "scans/find_state.h"
 
 namespace kv {
 
@@ -36,14 +36,10 @@ void HeadlessWindow::OnStatusText(const StringW& text) {
 
 void HeadlessWindow::OnMessage(const Message& message) {
   if (document_ == nullptr) return;
-  // Messages of a document that was replaced or closed meanwhile are stale.
-  if (message.id == kMsgParserDone && ParamPointer<ParseRunner>(message.lParam) == document_->Runner()) {
-    document_->CompleteParserRun(static_cast<std::int32_t>(message.wParam));
-  } else if (message.id == kMsgParseRun && message.wParam == 0 &&
-             ParamPointer<FileDocument>(message.lParam) == document_) {
-    document_->FinishParse();
-  } else if (message.id == kMsgFind && reportFinds_) {
-    if (FindState* finds = FindState::Of(*document_)) finds->OnFindMessage(message);
+  if (router_) {
+    router_(*document_, message);
+  } else {
+    HandleDocumentMessage(*document_, message);
   }
 }
 

@@ -5,12 +5,11 @@
 // that made the window. As the window it answers the two messages whose
 // handling decides about the document, like the Qt file window does: the
 // parser-done message runs the document's CompleteParserRun and the parse-run
-// message with 0 runs its FinishParse. With SetReportFinds the find message
-// goes to the document's find state, which writes the report line when a
-// slot's find has stopped, as the listing window does (off by default: a test
-// that hands find messages to the find state itself must not get each report
-// line twice). Other receivers (panes of a test) can
-// be added to the queue. Log lines and status texts are handed to an
+// message with 0 runs its FinishParse (HandleDocumentMessage). A router, when
+// set, replaces that handling: the session's routing adds the messages of the
+// layers above the document (the finds' stop messages and their report line);
+// a test that hands find messages to the find state itself sets none. Other
+// receivers (panes of a test) can be added to the queue. Log lines and status texts are handed to an
 // optional echo callback (the front end prints them); the last status text
 // is kept.
 #pragma once
@@ -34,8 +33,10 @@ class HeadlessWindow final : public DocumentWindow {
   // Called for every log line, from the thread that logs it.
   void SetEcho(Echo echo);
   StringW StatusText() const;
-  // Whether find messages go to the document's find state (interface thread).
-  void SetReportFinds(bool report) { reportFinds_ = report; }
+  // Called on the interface thread with every message for the window while
+  // a document is attached, instead of HandleDocumentMessage.
+  using Router = std::function<void(FileDocument& document, const Message& message)>;
+  void SetRouter(Router router) { router_ = std::move(router); }
 
   // Delivers queued messages until none is left and no parser runs, or the
   // time has passed; true when everything was delivered.
@@ -53,7 +54,7 @@ class HeadlessWindow final : public DocumentWindow {
 
   MessageQueue queue_;
   FileDocument* document_ = nullptr;
-  bool reportFinds_ = false;
+  Router router_;
   mutable std::mutex mutex_;
   Echo echo_;
   StringW status_;

@@ -33,6 +33,7 @@ inline constexpr std::uint32_t kFileFlagParallel = 1u << 4;
 inline constexpr std::uint32_t kFileFlagChooseData = 1u << 8;
 inline constexpr std::uint32_t kFileFlagChoose16 = 1u << 9;
 inline constexpr std::uint32_t kFileFlagChoose32 = 1u << 10;
+inline constexpr std::uint32_t kFileFlagChoose64 = 1u << 11;
 inline constexpr std::uint32_t kFileFlagEditBase = 1u << 12;
 inline constexpr std::uint32_t kFileFlagChooseOrder = 1u << 13;
 inline constexpr std::uint32_t kFileFlagBigEndian = 1u << 14;

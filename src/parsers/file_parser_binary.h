@@ -16,8 +16,9 @@ namespace kv {
 class FileParserBinary final : public BFileParser {
  public:
   static constexpr std::uint32_t kId = 1;
-  // Parallel, Data/16/32 choosable, base editable, data order chosen by the user.
-  static constexpr std::uint32_t kProbeFlags = 0x7710;
+  // Parallel, Data/16/32/64 choosable (raw shellcode and memory dumps are
+  // often 64-bit code), base editable, data order chosen by the user.
+  static constexpr std::uint32_t kProbeFlags = 0x7F10;
 
   FileParserBinary();
 

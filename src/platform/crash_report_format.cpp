@@ -1,6 +1,6 @@
 #include "platform/crash_report_format.h"
 
-#include "foundation/version.h"
+#include "platform/version.h"
 #include "platform/fault_guard.h"
 
 namespace kv {

@@ -46,6 +46,27 @@ std::int64_t ReadFully(int fd, std::uint8_t* buffer, std::int64_t size) {
   return done;
 }
 
+// Opens path read-only and checks that it names a regular file. On failure
+// the descriptor is -1 and error and text give the reason.
+int OpenRegularFile(const std::string& path, struct stat& status, int& error, std::string& text) {
+  error = 0;
+  if (path.empty() || path.find('\0') != std::string::npos) error = ENOENT;
+  // O_NONBLOCK: opening a named pipe must not wait for a writer; the pipe is
+  // refused below anyway.
+  const int fd = error == 0 ? open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : -1;
+  if (fd < 0 && error == 0) error = errno;
+  if (fd >= 0 && fstat(fd, &status) != 0) error = errno;
+  if (error == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
+  if (error == 0 && !S_ISREG(status.st_mode)) {
+    error = ENODEV;
+    text = "Not a regular file";
+  } else if (error != 0) {
+    text = SystemErrorText(error);
+  }
+  if (error != 0 && fd >= 0) close(fd);
+  return error != 0 ? -1 : fd;
+}
+
 struct CopyRequest {
   void* destination;
   const void* source;
@@ -78,22 +99,11 @@ bool MappedFile::Open(const std::string& path, std::int64_t map_threshold) {
   path_ = path;
   last_error_ = 0;
   error_text_.clear();
-  if (path.empty() || path.find('\0') != std::string::npos) return Fail(ENOENT, SystemErrorText(ENOENT));
-
-  // O_NONBLOCK: opening a named pipe must not wait for a writer; the pipe is
-  // refused below anyway.
-  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) {
-    const int error = errno;
-    return Fail(error, SystemErrorText(error));
-  }
   struct stat status {};
-  if (fstat(file.get(), &status) != 0) {
-    const int error = errno;
-    return Fail(error, SystemErrorText(error));
-  }
-  if (S_ISDIR(status.st_mode)) return Fail(EISDIR, SystemErrorText(EISDIR));
-  if (!S_ISREG(status.st_mode)) return Fail(ENODEV, "Not a regular file");
+  int error = 0;
+  std::string text;
+  Descriptor file(OpenRegularFile(path, status, error, text));
+  if (file.get() < 0) return Fail(error, std::move(text));
 
   const std::int64_t size = status.st_size;
   if (size == 0) {
@@ -124,6 +134,14 @@ bool MappedFile::Open(const std::string& path, std::int64_t map_threshold) {
   data_ = got > 0 ? buffer_.get() : nullptr;
   size_ = got;
   return true;
+}
+
+std::string MappedFile::OpenProblem(const std::string& path) {
+  struct stat status {};
+  int error = 0;
+  std::string text;
+  Descriptor file(OpenRegularFile(path, status, error, text));
+  return text;
 }
 
 bool MappedFile::CopyOut(std::int64_t offset, void* destination, std::int64_t count) const {

@@ -47,6 +47,10 @@ class MappedFile {
   // Opens and reads path (UTF-8), dropping any earlier content first. False
   // on failure with LastError and ErrorText set and the size -1.
   bool Open(const std::string& path, std::int64_t map_threshold = kDefaultMapThreshold);
+  // Why Open would fail on path before reading anything (a missing file, a
+  // missing permission, a directory, not a regular file), in Open's words;
+  // empty when path names a regular file that can be opened for reading.
+  static std::string OpenProblem(const std::string& path);
   // Drops the content (unmaps or frees); the size becomes -1.
   void Close();
 

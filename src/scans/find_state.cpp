@@ -127,7 +127,9 @@ bool FindState::RequestCancel() {
   return true;
 }
 
-bool FindState::AnyRunning() const { return results_[0]->Running() > 0 || results_[1]->Running() > 0; }
+bool FindState::AnyRunning() const { return SlotRunning(0) || SlotRunning(1); }
+
+bool FindState::SlotRunning(int slotIndex) const { return results_[slotIndex & 1]->Running() > 0; }
 
 void FindState::Reap() {
   std::lock_guard<std::mutex> guard(threadsMutex_);

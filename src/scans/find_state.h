@@ -85,6 +85,8 @@ class FindState final : public DocumentFindResults {
   // cancels both slots. True when cancelled.
   bool RequestCancel();
   bool AnyRunning() const;
+  // True while a find of slotIndex (0 or 1) runs.
+  bool SlotRunning(int slotIndex) const;
   // Waits for every find started here to end and joins its thread.
   void Wait();
 
@@ -94,6 +96,7 @@ class FindState final : public DocumentFindResults {
 
   // DocumentFindResults: drops the results of slot in [start, end).
   std::int32_t RemoveRange(std::int32_t slot, Address start, Address end) override;
+  bool IsActive() const override { return AnyRunning(); }
 
  private:
   // Joins the finds that have ended.

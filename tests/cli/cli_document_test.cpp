@@ -73,13 +73,29 @@ TEST_F(CliDocument, ParsersListsTheFolderInNameOrderThenTheInternalParser) {
 TEST_F(CliDocument, ProbeListsEveryParserThatKnowsTheFileWithItsProposal) {
   CliResult result = Run("probe", code_);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "Code\t00401000\t32\t9300\nBinary(internal)\t0\tdata\t7710\n");
+  EXPECT_EQ(result.out, "Code\t00401000\t32\t9300\nBinary(internal)\t0\tdata\t7F10\n");
   result = Run("probe", data_);
-  EXPECT_EQ(result.out, "Binary(internal)\t0\tdata\t7710\n");
-  result = Run("probe", dir_ + "missing.code");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_TRUE(result.out.empty());
-  EXPECT_NE(result.err.find("file not found"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "Binary(internal)\t0\tdata\t7F10\n");
+}
+
+TEST_F(CliDocument, AFileThatCannotBeOpenedSaysWhy) {
+  struct Row {
+    std::string path;
+    const char* reason;
+  };
+  const std::vector<Row> rows = {
+      {dir_ + "missing.code", "cannot be opened: No such file or directory"},
+      {dir_, "cannot be opened: Is a directory"},
+      {"/dev/null", "cannot be opened: Not a regular file"},
+  };
+  for (const Row& row : rows) {
+    for (const char* command : {"probe", "segments"}) {
+      const CliResult result = Run(command, row.path);
+      EXPECT_EQ(result.status, 1) << command << " " << row.path;
+      EXPECT_TRUE(result.out.empty()) << command << " " << row.path;
+      EXPECT_NE(result.err.find(row.path + ": " + row.reason), std::string::npos) << command << ": " << result.err;
+    }
+  }
 }
 
 TEST_F(CliDocument, SegmentsShowTheParsersProposalAndTheOptionsThatOverrideIt) {

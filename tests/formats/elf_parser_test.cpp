@@ -98,9 +98,11 @@ TEST_F(ElfParser, ExecutablesAndSharedObjectsShowSectionsSymbolsPltEntriesAndThe
     const std::vector<std::string> probe = cli.Ready("probe", file);
     ASSERT_FALSE(probe.empty());
     const std::vector<std::string> offer = Split(probe[0], '\t');
-    ASSERT_GE(offer.size(), 3u);
+    ASSERT_GE(offer.size(), 4u);
     EXPECT_EQ(offer[0], "ELF");
     EXPECT_EQ(offer[2], variant.codeSize);
+    EXPECT_EQ((Hex(offer[3]).value_or(0) & 0x800) != 0, variant.codeSize == "64")
+        << "the 64-bit choice goes with 64-bit code: " << offer[3];
 
     // The parse is clean: no line of the parser and no error.
     const RunResult log = cli.Raw({"log", file, "--no-refs"});

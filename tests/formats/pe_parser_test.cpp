@@ -65,6 +65,7 @@ TEST_P(PeSampleTest, ProbeOffersImageBaseCodeSizeScansAndEditableBase) {
   for (std::int64_t bit : {0x8000, 0x400000, 0x200000, 0x1000}) {  // refs, 8-bit, UTF-16, editable base
     EXPECT_NE(flags & bit, 0) << "flag " << HexText(bit) << " missing in " << offer[3];
   }
+  EXPECT_EQ((flags & 0x800) != 0, CodeSize() == "64") << "the 64-bit choice goes with 64-bit code: " << offer[3];
 }
 
 TEST_P(PeSampleTest, HeadersAndEverySectionBecomeSegmentsAtImageBasePlusRva) {

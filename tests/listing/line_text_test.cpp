@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LineTextTest, ::testing::ValuesIn(kTextCases),
                            return name;
                          });
 
-// The cut instruction of the Part's example: E8 10 20 30 40 with two bytes
+// A call cut by the end of its segment: E8 10 20 30 40 with two bytes
 // past the segment's end, the segment being followed by another one.
 TEST(LineTextCut, CallCutBySegmentEndShowsTheBytesLeft) {
   LineDocument document({0x90, 0x90, 0xE8, 0x10, 0x20, 0x30, 0x40, 0x90}, 32);

@@ -225,7 +225,7 @@ TEST(FileParserProbe, OffersAcceptingParsersInListOrderWithTheirProposals) {
   const ParseRecord& binary = *offers[2].record;
   EXPECT_EQ(binary.CodeSize(), 0);
   EXPECT_EQ(binary.Processor(), kProcessorX86);
-  EXPECT_EQ(binary.Flags(), 0x7710u);
+  EXPECT_EQ(binary.Flags(), 0x7F10u);
   EXPECT_EQ(binary.BaseAddress(), 0);
 }
 

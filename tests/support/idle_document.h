@@ -5,13 +5,12 @@
 // region table, the open request that starts it, and IdleDocument, which
 // holds them all for the test fixtures that derive from it.
 //
-// The header needs no test framework, so benchmarks include it too; the
-// caller picks the folder of the temporary file. A TempFile whose bytes could
+// The support needs no test framework, so benchmarks link it too (the
+// korvane_test_support library); the caller picks the folder of the temporary
+// file. A TempFile whose bytes could
 // not all be written answers an empty path, so the document fails to start
 // and the fixture reports it; the file itself is always removed.
 #pragma once
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -22,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "decode/decode_engine_ia32.h"
 #include "document/file_document.h"
 #include "document/headless_window.h"
 #include "document/parse_record.h"
@@ -60,38 +58,16 @@ class IdleRunner final : public ParseRunner {
 // Append and closed before use; removed when the object goes.
 class TempFile {
  public:
-  explicit TempFile(std::string pattern) : made_(std::move(pattern)) {
-    fd_ = mkstemp(made_.data());
-    if (fd_ < 0) made_.clear();
-    ok_ = fd_ >= 0;
-  }
-  TempFile(std::string pattern, const std::vector<std::uint8_t>& bytes) : TempFile(std::move(pattern)) {
-    Append(bytes.data(), bytes.size());
-    Close();
-  }
+  explicit TempFile(std::string pattern);
+  TempFile(std::string pattern, const std::vector<std::uint8_t>& bytes);
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    Close();
-    if (!made_.empty()) unlink(made_.c_str());
-  }
+  ~TempFile();
 
   // Writes all of size bytes (short writes continue); false once any write
   // failed.
-  bool Append(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (ok_ && done < size) {
-      const ssize_t n = write(fd_, bytes + done, size - done);
-      if (n <= 0) ok_ = false;
-      else done += static_cast<std::size_t>(n);
-    }
-    return ok_;
-  }
-  void Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
+  bool Append(const void* data, std::size_t size);
+  void Close();
 
   bool Ok() const { return ok_; }
   // The file's path, empty when it could not be made or written.
@@ -105,29 +81,13 @@ class TempFile {
 
 // Services with the idle runner, the IA-32 decode engine and the region
 // table; the caller adds references, string scan or find results.
-inline DocumentServices IdleServices() {
-  DocumentServices services;
-  services.makeParseRunner = [](FileDocument&) { return std::make_unique<IdleRunner>(); };
-  services.makeDecoder = [](FileDocument& d, std::int32_t bits) { return std::make_unique<DecodeEngineIa32>(&d, bits); };
-  services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
-  return services;
-}
+DocumentServices IdleServices();
 
 // Starts document over path as an x86 file of codeSize bits (0: data) with
 // the file flags, parsed by parser; base, when given, is the record's base
 // address.
-inline bool StartIdleDocument(FileDocument& document, const std::string& path, DocumentParser& parser,
-                              std::int32_t codeSize, std::uint32_t flags = 0,
-                              std::optional<Address> base = std::nullopt) {
-  OpenRequest request;
-  request.record = std::make_unique<ParseRecord>(StringW::FromUtf8(path));
-  request.record->SetCodeSize(static_cast<std::uint16_t>(codeSize));
-  request.record->SetProcessor(kProcessorX86);
-  request.record->SetFlags(flags);
-  if (base.has_value()) request.record->SetBaseAddress(*base);
-  request.mainParser = &parser;
-  return document.Start(request);
-}
+bool StartIdleDocument(FileDocument& document, const std::string& path, DocumentParser& parser,
+                       std::int32_t codeSize, std::uint32_t flags = 0, std::optional<Address> base = std::nullopt);
 
 // A document over a temporary file of chosen bytes, parsed by the idle
 // parser: the common part of the test fixtures. The derived fixture sets its
@@ -157,21 +117,12 @@ class IdleDocument {
 
   // The log lines written since the document started (or since the last
   // call to ForgetLog).
-  std::vector<std::string> Log() const {
-    std::vector<std::string> lines;
-    const std::vector<LogLine> all = document_->GetLog().Lines();
-    for (std::size_t i = static_cast<std::size_t>(logStart_); i < all.size(); ++i) lines.push_back(all[i].text.ToUtf8());
-    return lines;
-  }
+  std::vector<std::string> Log() const;
   void ForgetLog() { logStart_ = document_->GetLog().LineCount(); }
 
  protected:
   void Open(const DocumentServices& services, std::int32_t codeSize, std::uint32_t flags = 0,
-            std::optional<Address> base = std::nullopt) {
-    document_ = FileDocument::Create(&window_, services);
-    started_ = StartIdleDocument(*document_, file_.Path(), parser_, codeSize, flags, base);
-    logStart_ = document_->GetLog().LineCount();
-  }
+            std::optional<Address> base = std::nullopt);
 
   TempFile file_;
   IdleParser parser_;

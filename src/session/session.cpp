@@ -1,0 +1,52 @@
+#include "session/session.h"
+
+#include "decode/decode_engine_ia32.h"
+#include "document/document_list.h"
+#include "document/file_document.h"
+#include "listing/diza.h"
+#include "parsers/file_parse_thread.h"
+#include "scans/find_state.h"
+#include "scans/refer_scan.h"
+#include "scans/scan_stringz_thread.h"
+
+namespace kv {
+
+DocumentServices MakeDocumentServices() {
+  DocumentServices services;
+  services.makeParseRunner = MakeFileParseThread;
+  services.makeDecoder = [](FileDocument& d, std::int32_t bits) { return std::make_unique<DecodeEngineIa32>(&d, bits); };
+  services.makeRegions = [](FileDocument& d) { return DizaTable::Make(d); };
+  services.makeReferences = ReferScan::Make;
+  services.makeStringScan = ScanStringzThread::Make;
+  services.makeFindResults = FindState::Make;
+  return services;
+}
+
+Session::Session(const std::string& optionsPath, const std::optional<std::string>& parserDir,
+                 std::string* optionsError)
+    : optionsPath_(optionsPath) {
+  if (!optionsPath_.empty()) {
+    std::string error;
+    if (options_.Load(optionsPath_, &error) == OptionsLoad::kFailed && optionsError != nullptr) *optionsError = error;
+  }
+  if (parserDir) {
+    std::string folder = *parserDir;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    parsers_.LoadParsers(StringW::FromUtf8(folder), startLog_);
+  } else {
+    parsers_.LoadParsers(options_, startLog_);
+  }
+}
+
+Session::~Session() = default;
+
+std::unique_ptr<FileDocument> Session::OpenDocument(DocumentWindow* window) {
+  if (!open_.record) return nullptr;
+  OpenRequest request;
+  request.record = std::move(open_.record);
+  request.mainParser = open_.mainParser;
+  request.secondParser = open_.secondParser;
+  return FileDocument::OpenDocument(window, options_, request, OpenDocuments(), MakeDocumentServices());
+}
+
+}  // namespace kv

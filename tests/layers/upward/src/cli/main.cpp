@@ -1,0 +1,4 @@
+#include <QtCore/QString>
+
+#include "session/session.h"
+#include "ui/listing_view.h"

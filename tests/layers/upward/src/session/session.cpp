@@ -1,0 +1,4 @@
+#include <QString>
+#include <cstdint>
+
+#include "scans/find_state.h"
