@@ -29,6 +29,7 @@ Session::Session(const std::string& optionsPath, const std::optional<std::string
     std::string error;
     if (options_.Load(optionsPath_, &error) == OptionsLoad::kFailed && optionsError != nullptr) *optionsError = error;
   }
+  open_.recentFiles.Load(options_.Ini, kHistorySection);
   if (parserDir) {
     std::string folder = *parserDir;
     if (folder.empty() || folder.back() != '/') folder += '/';
@@ -39,6 +40,18 @@ Session::Session(const std::string& optionsPath, const std::optional<std::string
 }
 
 Session::~Session() = default;
+
+bool Session::SaveOptions(std::string* error) {
+  if (optionsPath_.empty()) {
+    if (error != nullptr) *error = "no home folder for the options file";
+    return false;
+  }
+  if (!open_.recentFiles.Save(options_.WritableIni(), kHistorySection)) {
+    if (error != nullptr) *error = "the recent files could not be stored";
+    return false;
+  }
+  return options_.Save(optionsPath_, error);
+}
 
 std::unique_ptr<FileDocument> Session::OpenDocument(DocumentWindow* window) {
   if (!open_.record) return nullptr;

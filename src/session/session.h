@@ -9,6 +9,10 @@
 // OpenDocument makes a document of the open record's confirmed parse record
 // for a window, as the Open command does after the dialog's OK.
 //
+// The recent files of the open-file dialog are kept in the options file
+// (section "History"): read with the options, written by SaveOptions, which
+// keeps whatever else the file holds.
+//
 // Members are declared so that the parsers are destroyed last: documents hold
 // plain pointers to them, and the front end destroys its documents before
 // the session. Interface thread.
@@ -29,6 +33,8 @@ namespace kv {
 class DocumentWindow;
 class FileDocument;
 
+inline constexpr char16_t kHistorySection[] = u"History";
+
 // The services every document of the program is made with.
 DocumentServices MakeDocumentServices();
 
@@ -47,6 +53,10 @@ class Session {
   DocumentLog& StartLog() { return startLog_; }
   FileParserList& Parsers() { return parsers_; }
   OpenRecord& Open() { return open_; }
+
+  // Writes the options and the recent files to the options file; false with
+  // the reason when it could not be written (the file is then unchanged).
+  bool SaveOptions(std::string* error);
 
   // A document for window over the open record's confirmed parse record
   // (which it takes), started and added to the open documents; null when no
