@@ -1,49 +1,76 @@
 #include "cli/cli_output.h"
 
+#include <cstring>
+
 #include "foundation/utf8.h"
 
 namespace kv::cli {
 
-OutputBuffer::OutputBuffer(std::FILE* out) : out_(out) { buffer_.reserve(kCapacity + 4096); }
+namespace {
+
+// Room behind the capacity: the fields of one line fit without a check each.
+constexpr std::size_t kSlack = 1 << 16;
+
+}  // namespace
+
+OutputBuffer::OutputBuffer(std::FILE* out)
+    : out_(out), buffer_(std::make_unique<char[]>(kCapacity + kSlack)), size_(kCapacity + kSlack) {}
 
 OutputBuffer::~OutputBuffer() { Flush(); }
 
+void OutputBuffer::Make(std::size_t n) {
+  Flush();
+  if (n + 1 <= size_) return;
+  // A field larger than the buffer: one buffer that holds it and a line end.
+  size_ = n + 1;
+  buffer_ = std::make_unique<char[]>(size_);
+}
+
 void OutputBuffer::AppendUtf16(std::u16string_view text) {
-  // Listing text is almost all ASCII: the buffer grows once per field, by the
-  // largest size the field can take (three bytes per unit), and is cut back.
+  // Listing text is almost all ASCII: room for the largest form (three bytes
+  // per unit) is made once, ASCII units are copied in a tight loop.
   const std::size_t n = text.size();
-  const std::size_t used = buffer_.size();
-  buffer_.resize(used + 3 * n);
-  char* out = buffer_.data() + used;
-  for (std::size_t i = 0; i < n; ++i) {
-    char32_t cp = text[i];
+  char* const start = Room(3 * n + 1);
+  char* out = start;
+  const char16_t* in = text.data();
+  std::size_t i = 0;
+  // Eight ASCII units at a time (one test for all eight), then unit by unit.
+  for (; i + 8 <= n; i += 8, out += 8) {
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, in + i, sizeof low);
+    std::memcpy(&high, in + i + 4, sizeof high);
+    if (((low | high) & 0xFF80FF80FF80FF80u) != 0) break;
+    for (int k = 0; k < 8; ++k) out[k] = static_cast<char>(in[i + k]);
+  }
+  for (; i < n; ++i) {
+    char32_t cp = in[i];
     if (cp < 0x80) {
       *out++ = static_cast<char>(cp);
       continue;
     }
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
       ++i;  // two units in, four bytes out: within the three per unit
     }
     out += EncodeCodePoint(cp, out);
   }
-  buffer_.resize(static_cast<std::size_t>(out - buffer_.data()));
+  used_ += static_cast<std::size_t>(out - start);
 }
 
 void OutputBuffer::AppendHex(const std::uint8_t* bytes, std::size_t count) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const std::size_t used = buffer_.size();
-  buffer_.resize(used + 2 * count);
-  char* out = buffer_.data() + used;
+  char* out = Room(2 * count + 1);
   for (std::size_t i = 0; i < count; ++i) {
     out[2 * i] = kHex[bytes[i] >> 4];
     out[2 * i + 1] = kHex[bytes[i] & 15];
   }
+  used_ += 2 * count;
 }
 
 void OutputBuffer::Flush() {
-  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) failed_ = true;
-  buffer_.clear();
+  if (used_ != 0 && std::fwrite(buffer_.get(), 1, used_, out_) != used_) failed_ = true;
+  used_ = 0;
   if (std::fflush(out_) != 0) failed_ = true;
 }
 

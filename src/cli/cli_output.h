@@ -4,14 +4,19 @@
 // fills, so that printing a listing of millions of lines costs a copy per
 // line and a system call per megabyte. UTF-16 text and hexadecimal bytes are
 // converted straight into the buffer (no string per field); the UTF-8 form is
-// that of Utf16ToUtf8 (pairs joined, an unpaired surrogate in three bytes). Flush (also run by the destructor)
-// writes the rest; Failed says whether any write failed, so that a command
-// can report a full disk instead of claiming success.
+// that of Utf16ToUtf8 (pairs joined, an unpaired surrogate in three bytes).
+// The buffer is a plain array with room behind its capacity: a field checks
+// once that its largest form fits (else the buffer is written out first) and
+// is then written without further checks, never filling memory it will not
+// use. Flush (also run by the destructor) writes the rest; Failed says
+// whether any write failed, so that a command can report a full disk instead
+// of claiming success.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace kv::cli {
@@ -26,29 +31,40 @@ class OutputBuffer {
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   void Append(std::string_view text) {
-    buffer_.append(text);
-    if (buffer_.size() >= kCapacity) Flush();
+    char* out = Room(text.size());
+    std::memcpy(out, text.data(), text.size());
+    used_ += text.size();
   }
   // text and a line feed.
   void Line(std::string_view text) {
-    buffer_.append(text);
-    buffer_ += '\n';
-    if (buffer_.size() >= kCapacity) Flush();
+    Append(text);
+    EndLine();
   }
   void AppendUtf16(std::u16string_view text);
   // Two upper-case hexadecimal digits per byte.
   void AppendHex(const std::uint8_t* bytes, std::size_t count);
   // Ends the line; writes the buffer out when it is full.
   void EndLine() {
-    buffer_ += '\n';
-    if (buffer_.size() >= kCapacity) Flush();
+    *Room(1) = '\n';
+    if (++used_ >= kCapacity) Flush();
   }
   void Flush();
   bool Failed() const { return failed_; }
 
  private:
+  // Where n more bytes go: the buffer is written out first when they would
+  // not fit behind the capacity (a field larger than the whole buffer is
+  // written from a buffer grown for it).
+  char* Room(std::size_t n) {
+    if (used_ + n > size_) Make(n);
+    return buffer_.get() + used_;
+  }
+  void Make(std::size_t n);
+
   std::FILE* out_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;  // capacity plus the room of one field
+  std::size_t used_ = 0;
   bool failed_ = false;
 };
 

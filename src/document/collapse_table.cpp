@@ -54,7 +54,11 @@ void CollapseTable::Close(Address start) {
   if (i >= 0) table_.At(i).flags |= kCollapseClosed;
 }
 
+// The questions of a walk (every line asks them) answer an empty table
+// without a search: most documents have no collapses.
+
 bool CollapseTable::IsClosed(Address start) const {
+  if (table_.Count() == 0) return false;
   const int i = table_.Find(start);
   return i >= 0 && (table_.At(i).flags & kCollapseClosed) != 0;
 }
@@ -69,6 +73,7 @@ void CollapseTable::OpenAround(Address address) {
 }
 
 const _COLLAPSE* CollapseTable::Innermost(Address address) const {
+  if (table_.Count() == 0) return nullptr;
   const Address reach = Reach(address);
   for (std::int32_t i = UpperBound(address) - 1; i >= 0; --i) {
     const _COLLAPSE& c = table_.At(i);
@@ -79,6 +84,7 @@ const _COLLAPSE* CollapseTable::Innermost(Address address) const {
 }
 
 Address CollapseTable::ClosedAround(Address address) const {
+  if (table_.Count() == 0) return kNoAddress;
   const Address reach = Reach(address);
   for (std::int32_t i = LowerBound(address) - 1; i >= 0; --i) {
     const _COLLAPSE& c = table_.At(i);
@@ -109,6 +115,7 @@ Address CollapseTable::StartOfClosedEndingAt(Address end) const { return StartEn
 Address CollapseTable::StartOfEndingAt(Address end) const { return StartEndingAt(end, false); }
 
 Address CollapseTable::StartEndingAt(Address end, bool closedOnly) const {
+  if (table_.Count() == 0) return kNoAddress;
   const Address reach = Reach(end);
   for (std::int32_t i = LowerBound(end) - 1; i >= 0; --i) {
     const _COLLAPSE& c = table_.At(i);

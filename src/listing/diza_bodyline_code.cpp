@@ -34,11 +34,37 @@ Address DizaBodylineCode::LineStartOf(Address address) {
   return engine->SyncToInstruction(regionStart_, address);
 }
 
+const std::uint8_t* DizaBodylineCode::WindowAt(Address address, std::int32_t count, std::int32_t* valid) {
+  const auto served = [&]() -> const std::uint8_t* {
+    if (windowStart_ == kNoAddress || address < windowStart_) return nullptr;
+    const Address end = windowStart_ + windowValid_;
+    if (address >= end || (address + count > end && !windowCut_)) return nullptr;
+    *valid = static_cast<std::int32_t>(std::min<Address>(count, end - address));
+    return window_.get() + (address - windowStart_);
+  };
+  if (const std::uint8_t* bytes = served()) return bytes;
+  if (document_ == nullptr || address < 0) return nullptr;
+  if (!window_) window_ = std::make_unique<std::uint8_t[]>(kWindowBytes);
+  const int got = document_->ReadBytes(address, window_.get(), kWindowBytes);
+  windowStart_ = address;
+  windowValid_ = std::clamp(got, 0, kWindowBytes);
+  windowCut_ = windowValid_ < kWindowBytes;
+  return served();
+}
+
 std::int32_t DizaBodylineCode::DecodeLine() {
   BDecodeEngine* engine = Engine();
   if (engine == nullptr) return 1;
   if (decodedAt_ != address_) {
-    decodedLength_ = engine->DecodeAt(address_);
+    std::int32_t valid = 0;
+    const std::uint8_t* bytes = WindowAt(address_, kMaxInstructionLength, &valid);
+    if (bytes != nullptr && valid > 0) {
+      std::memcpy(instruction_, bytes, static_cast<std::size_t>(valid));
+      std::memset(instruction_ + valid, 0, sizeof(instruction_) - static_cast<std::size_t>(valid));
+      decodedLength_ = engine->Decode(address_, instruction_);
+    } else {
+      decodedLength_ = engine->DecodeAt(address_);
+    }
     decodedAt_ = address_;
   }
   return decodedLength_;
@@ -50,10 +76,23 @@ void DizaBodylineCode::MakeText() {
   text_.clear();
   const std::int32_t length = LineLength();
   if (length <= 0) return;
+  // The line's bytes from the window, as Bytes would read them.
+  std::int32_t valid = 0;
+  if (!bytesRead_) {
+    if (const std::uint8_t* window = WindowAt(address_, length, &valid); window != nullptr && valid == length) {
+      const std::size_t size = static_cast<std::size_t>(length) + kByteSlack;
+      if (size > bytesCapacity_) {
+        bytes_ = std::make_unique<std::uint8_t[]>(size);
+        bytesCapacity_ = size;
+      }
+      std::memcpy(bytes_.get(), window, static_cast<std::size_t>(length));
+      std::memset(bytes_.get() + length, 0, kByteSlack);
+      bytesRead_ = true;
+    }
+  }
   BDecodeEngine* engine = Engine();
   const std::int32_t instruction = DecodeLine();
-  const KSegment* segment = document_->FindSegment(address_);
-  const std::int64_t left = segment != nullptr ? segment->End() - address_ : 0;
+  const std::int64_t left = segmentEnd_ != kNoAddress ? segmentEnd_ - address_ : 0;
   if (engine != nullptr && left >= instruction) {
     text_.assign(engine->GetText());
     return;

@@ -5,7 +5,15 @@
 // the instruction boundary at or before an address, found by decoding
 // forward from the region start or from a short window before the address.
 // An instruction that runs past the end of its segment is shown as the bytes
-// the segment still holds ("db  E8,10,20"). Without a decode engine (a
+// the segment still holds ("db  E8,10,20").
+//
+// A walk asks one line object for line after line of its region, so the
+// object keeps a window of the document's bytes (read in one read, cut where
+// the read stopped at the segment's end) and decodes from a copy of the
+// instruction's bytes in it, cleared behind them exactly as a decode that
+// reads its own bytes clears them; the line's bytes come from the same
+// window. The document's bytes never change, so the window stays true for
+// the object's life. Without a decode engine (a
 // document opened as data, where code regions do not occur) each byte is a
 // line of its own shown as "db".
 //
@@ -40,8 +48,19 @@ class DizaBodylineCode final : public BDizaBodyLine {
   // The decode of the engine's record at decodedAt_ (kNoAddress: none), so
   // that the length and the text of a line cost one decode.
   std::int32_t DecodeLine();
+  // The window's bytes from address on and how many of them hold the
+  // document's bytes (the rest reads as 0); null when the window cannot
+  // serve count bytes from address as a read of its own would.
+  const std::uint8_t* WindowAt(Address address, std::int32_t count, std::int32_t* valid);
+
+  static constexpr std::int32_t kWindowBytes = 4096;
 
   std::unique_ptr<BDecodeEngine> engine_;
+  std::unique_ptr<std::uint8_t[]> window_;
+  Address windowStart_ = kNoAddress;
+  std::int32_t windowValid_ = 0;  // bytes read at windowStart_
+  bool windowCut_ = false;        // the read stopped short: nothing follows the valid bytes
+  std::uint8_t instruction_[32] = {};
   bool engineTried_ = false;
   Address decodedAt_ = kNoAddress;
   std::int32_t decodedLength_ = 0;

@@ -26,6 +26,7 @@ void BDizaBodyLine::SetAddress(Address address) {
   if (address == address_) return;
   address_ = address;
   length_ = -1;
+  segmentEnd_ = kNoAddress;
   bytesRead_ = false;
   text_.clear();
 }
@@ -36,8 +37,9 @@ std::int32_t BDizaBodyLine::LineLength() {
   if (length_ >= 0) return length_;
   length_ = 0;
   if (document_ == nullptr || address_ < 0) return length_;
-  const KSegment* segment = document_->FindSegment(address_);
+  const KSegment* segment = document_->Segments().FindSegment(address_);
   if (segment == nullptr) return length_;
+  segmentEnd_ = segment->End();
   Address limit = segment->End();
   if (regionEnd_ != kNoAddress && regionEnd_ < limit) limit = regionEnd_;
   if (limit <= address_) return length_;

@@ -18,7 +18,8 @@
 //    past it; they stay until the address changes. The buffer itself is kept
 //    for the next address (a walk moves one line object over many lines).
 //  - Nothing here locks: line objects are made and used under the document's
-//    markup lock and are never shared between threads.
+//    markup lock and are never shared between threads; they read the
+//    segments without entering the lock again.
 //
 // Text colours are indexes into the body zone's palette; TextColors writes
 // one per character of Text() (code and data lines mark theirs, every other
@@ -148,6 +149,9 @@ class BDizaBodyLine : public BDizaLine {
   std::size_t bytesCapacity_ = 0;
   bool bytesRead_ = false;
   std::int32_t length_ = -1;
+  // The end of the segment that holds the address, once LineLength found it
+  // (-1 outside every segment).
+  Address segmentEnd_ = kNoAddress;
 };
 
 // The line object of a region record (owned by the caller). regionEnd is the

@@ -18,7 +18,7 @@ DizaLineSet DizaLineSet::Take(FileDocument& document, const DizaTable& table, Ad
   DizaLineSet set;
   set.lineStart = lineStart;
   const Diza* region = lineStart >= 0 ? table.RegionOf(lineStart) : nullptr;
-  if (region == nullptr || IsDizaEnd(region->attributes) || document.FindSegment(lineStart) == nullptr) return set;
+  if (region == nullptr || IsDizaEnd(region->attributes) || document.Segments().FindSegment(lineStart) == nullptr) return set;
   set.attributes = region->attributes;
   set.counts[DizaKind(region->attributes)] = 1;
   set.counts[kDizaComment] = Clamp255(document.LineComments().LineCount(lineStart));

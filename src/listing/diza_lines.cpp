@@ -29,7 +29,7 @@ std::int64_t CutLength(BDizaBodyLine& line, Address lineStart) {
   const std::int64_t length = line.LineLength();
   if (length > 0) return length;
   // Only past the segment's end is a line empty.
-  return line.Document()->FindSegment(lineStart) != nullptr ? 1 : 0;
+  return line.Document()->Segments().FindSegment(lineStart) != nullptr ? 1 : 0;
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ RowTextCells TextCellsOf(BDizaBodyLine& line, std::int32_t length) {
   return cells;
 }
 
-void FillBody(FileDocument& document, RowWalk& walk, const PageRowOptions& options, PageRow& row) {
+void FillBody(FileDocument& document, RowWalk& walk, const PageRowOptions& options, bool anyBookmark,
+              PageRow& row) {
   BDizaBodyLine* line = walk.BodyLine();
   if (line == nullptr) {
     row.made = false;
@@ -104,11 +105,14 @@ void FillBody(FileDocument& document, RowWalk& walk, const PageRowOptions& optio
   if (*kind != '\0') row.kind = kind;
   CommentLineInto(document.OnlineComments().TextAt(address), 0, &row.online);
   row.regionStart = line->RegionStart() == address;
-  row.bookmark = document.Bookmarks().BookmarkColour(address, length);
+  if (anyBookmark) row.bookmark = document.Bookmarks().BookmarkColour(address, length);
   row.cells = TextCellsOf(*line, length);
 }
 
-void FillRow(FileDocument& document, RowWalk& walk, const PageRowOptions& options, PageRow& row) {
+// anyBookmark: the document has a bookmark (asked once per fill, under the
+// bookmark lock that the fill holds).
+void FillRow(FileDocument& document, RowWalk& walk, const PageRowOptions& options, bool anyBookmark,
+             PageRow& row) {
   ClearRow(row);
   const DIZA_POS& at = walk.Position();
   row.position = at;
@@ -130,7 +134,7 @@ void FillRow(FileDocument& document, RowWalk& walk, const PageRowOptions& option
       CommentLineInto(document.OnlineComments().TextAt(at.address), index + 1, &row.text);
       break;
     default:
-      FillBody(document, walk, options, row);
+      FillBody(document, walk, options, anyBookmark, row);
       break;
   }
   if (options.colors && !row.IsBody()) row.colors.assign(row.text.size(), kBodyColorText);
@@ -167,6 +171,7 @@ std::int32_t PageRows::Fill(FileDocument& document, const DIZA_POS& top, std::in
   LockGuard bookmarks(document.Bookmarks().Lock());
   walk.SetOnlineLines(options.onlineLines);
   walk.SetPosition(top);
+  const bool anyBookmark = document.Bookmarks().Count() > 0;
   std::int32_t lines = 0;
   for (std::int32_t i = 0; i < count_; ++i) {
     if (i > 0) walk.Next();
@@ -175,7 +180,7 @@ std::int32_t PageRows::Fill(FileDocument& document, const DIZA_POS& top, std::in
       ClearRow(row);
       continue;
     }
-    FillRow(document, walk, options, row);
+    FillRow(document, walk, options, anyBookmark, row);
     ++lines;
   }
   walk.Next();
