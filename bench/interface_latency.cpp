@@ -255,10 +255,17 @@ class Bench {
       spinning.reset();
     });
     window_.Queue().Pump();
+    // The closes returned before the activities ended: the documents are
+    // freed behind them, before the parsers go.
+    const Clock::time_point closed = Clock::now();
+    FileDocument::WaitForReleasedDocuments();
+    const double freedAfter = std::chrono::duration<double>(Clock::now() - closed).count();
 
-    std::printf("file %lld MB, parse run %.2f s, scans watched %.2f s (%lld rounds), reference scan %s at close\n",
-                static_cast<long long>(size_ >> 20), parseSeconds, scanSeconds2, static_cast<long long>(rounds),
-                scansRunning ? "still running" : "ended");
+    std::printf(
+        "file %lld MB, parse run %.2f s, scans watched %.2f s (%lld rounds), reference scan %s at close, "
+        "closed documents freed %.2f s after the last close\n",
+        static_cast<long long>(size_ >> 20), parseSeconds, scanSeconds2, static_cast<long long>(rounds),
+        scansRunning ? "still running" : "ended", freedAfter);
   }
 
   void Print() {

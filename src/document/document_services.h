@@ -6,7 +6,9 @@
 // results). An empty factory means the program has no such layer: the
 // document then works without it (no decoder, no scans) and never pretends
 // that one ran. The objects are owned by the document and destroyed before
-// the rest of it, so a running activity ends while the document still stands.
+// the rest of it, so a running activity ends while the document still stands;
+// IsActive tells the document whether destroying an object would wait for a
+// thread (the document then has the reaper destroy it, file_document.h).
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,8 @@ class DocumentReferences {
     (void)start;
     (void)end;
   }
+  // True while the scan runs on its own thread.
+  virtual bool IsActive() const { return false; }
 };
 
 // The string scan (scans layer).
@@ -69,6 +73,8 @@ class DocumentStringScan {
     (void)length;
     (void)type;
   }
+  // True while the scan runs on its own thread.
+  virtual bool IsActive() const { return false; }
 };
 
 // The result lists of the two find slots (scans layer).
@@ -78,6 +84,8 @@ class DocumentFindResults {
   // Removes the results of slot (0 or 1) in [start, end); returns how many
   // and refreshes the slot's pane when that is not 0.
   virtual std::int32_t RemoveRange(std::int32_t slot, Address start, Address end) = 0;
+  // True while a find of either slot runs.
+  virtual bool IsActive() const { return false; }
 };
 
 struct DocumentServices {

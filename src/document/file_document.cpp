@@ -1,7 +1,8 @@
-// FileDocument: construction, identity, messages and the log.
+// FileDocument: construction, identity, deletion, messages and the log.
 #include "document/file_document.h"
 
 #include "document/document_list.h"
+#include "document/document_reaper.h"
 #include "document/messages.h"
 
 namespace kv {
@@ -30,7 +31,22 @@ FileDocument::FileDocument(DocumentWindow* window, const DocumentServices& servi
   if (services_.makeFindResults) findResults_ = services_.makeFindResults(*this);
 }
 
-FileDocument::~FileDocument() {
+void FileDocument::operator delete(FileDocument* document, std::destroying_delete_t) {
+  document->Detach();
+  if (!document->ActivitiesRunning()) {
+    document->~FileDocument();
+    ::operator delete(document);
+    return;
+  }
+  ReleaseLater([document] {
+    document->~FileDocument();
+    ::operator delete(document);
+  });
+}
+
+void FileDocument::WaitForReleasedDocuments() { WaitForReleased(); }
+
+void FileDocument::Detach() {
   // The window is being destroyed with us: nothing may reach it any more.
   log_.SetListener(nullptr);
   window_ = nullptr;
@@ -38,6 +54,16 @@ FileDocument::~FileDocument() {
   finds_[0].abort = true;
   finds_[1].abort = true;
   if (list_ != nullptr) list_->Remove(this);
+  id_.store(0, std::memory_order_release);
+}
+
+bool FileDocument::ActivitiesRunning() const {
+  return (runner_ != nullptr && runner_->Running()) || (references_ != nullptr && references_->IsActive()) ||
+         (stringScan_ != nullptr && stringScan_->IsActive()) || (findResults_ != nullptr && findResults_->IsActive());
+}
+
+FileDocument::~FileDocument() {
+  Detach();
   // Activities end first, while everything they use still stands.
   runner_.reset();
   stringScan_.reset();

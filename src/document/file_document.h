@@ -30,15 +30,22 @@
 // for the interface while it holds a document lock. The closing flag stops
 // late completions from touching a document that is being closed.
 //
-// Destruction first detaches the window and ends the activities (the parse
-// runner and the scans join their threads), then releases the rest in reverse
-// order of construction.
+// Deleting a document never waits for its activities. The delete detaches it
+// at once (the window, the list, the identifier, which becomes 0 so that the
+// exported functions refuse further calls, the closing and find abort flags);
+// when an activity still runs (a parser that never looks at anything, a scan
+// finishing its unit), the rest of the destruction - which joins the parse
+// runner and the scans, then releases the members in reverse order of
+// construction - runs on a thread of the reaper (document_reaper.h), so the
+// object outlives every activity that uses it. WaitForReleasedDocuments waits
+// for those threads (a program or test that frees the parsers afterwards).
 #pragma once
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "config/options.h"
 #include "decode/decode_engine.h"
@@ -87,6 +94,11 @@ class FileDocument final : public DecodeHost {
   // both ways, with the next identifier.
   static std::unique_ptr<FileDocument> Create(DocumentWindow* window, const DocumentServices& services = {});
   ~FileDocument() override;
+  // delete: detaches the document now and destroys it now or, while an
+  // activity still runs, on a reaper thread (see the file comment).
+  static void operator delete(FileDocument* document, std::destroying_delete_t);
+  // Waits until every document whose destruction went to the reaper is gone.
+  static void WaitForReleasedDocuments();
   FileDocument(const FileDocument&) = delete;
   FileDocument& operator=(const FileDocument&) = delete;
 
@@ -236,6 +248,12 @@ class FileDocument final : public DecodeHost {
   friend class DocumentList;
 
   FileDocument(DocumentWindow* window, const DocumentServices& services);
+  // The part of a delete that cannot wait: nothing reaches the window, the
+  // list or the document's identifier afterwards, and every activity is told
+  // to stop.
+  void Detach();
+  // True while the parse runner, a scan or a find still runs.
+  bool ActivitiesRunning() const;
   // Starts parser index on the runner; false (with an error line) when there
   // is no runner or it refuses.
   bool RunParser(DocumentParser& parser, std::int32_t index);

@@ -23,6 +23,10 @@ inline constexpr std::uint32_t kMsgSegments = 0x5E09;
 inline constexpr std::uint32_t kMsgParseRun = 0x5E0B;
 // A parser returned; wParam: which parser (0 main, 1 second); lParam: the runner.
 inline constexpr std::uint32_t kMsgParserDone = 0x5E0C;
+// The reference scan named another thousand addresses; wParam: the
+// document's automatic name count. The names pane repaints. A message of its
+// own, so that nothing that shows whether the scan runs reads it.
+inline constexpr std::uint32_t kMsgNamesAdded = 0x5E0A;
 // Reference scan running (1) or stopped (0).
 inline constexpr std::uint32_t kMsgReferScan = 0x5E0D;
 // String scan running (1) or stopped (0).

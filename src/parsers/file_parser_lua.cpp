@@ -16,24 +16,81 @@ constexpr std::array<const char*, 3> kRequiredGlobals = {"ApiVersionUsed", "IKno
 
 }  // namespace
 
-FileParserLua::FileParserLua() = default;
+FileParserLua::FileParserLua() {
+  idle_.push_back(State{std::make_unique<LuaScriptHost>(), false});
+  stateCount_ = 1;
+}
 
 FileParserLua::~FileParserLua() = default;
 
+std::int32_t FileParserLua::StateCount() const {
+  std::lock_guard<std::mutex> lock(poolLock_);
+  return stateCount_;
+}
+
+FileParserLua::State FileParserLua::TakeState(StringW* error) {
+  State state;
+  {
+    std::lock_guard<std::mutex> lock(poolLock_);
+    if (!idle_.empty()) {
+      state = std::move(idle_.back());
+      idle_.pop_back();
+    }
+  }
+  if (state.host == nullptr) {
+    // Every state is busy: a new one, made as Load made the first (the chunk,
+    // then the libraries), without the lock.
+    state.host = std::make_unique<LuaScriptHost>();
+    if (!state.host->HasState() || !state.host->RunFile(Utf16ToUtf8(path_)) || !state.host->OpenLibraries()) {
+      *error = state.host->ErrorText();
+      return State{};
+    }
+    std::lock_guard<std::mutex> lock(poolLock_);
+    ++stateCount_;
+  }
+  if (interfaceKnown_.load(std::memory_order_acquire) && !state.interface) {
+    if (!state.host->DefineInterface()) {
+      *error = state.host->ErrorText();
+      ReturnState(std::move(state));
+      return State{};
+    }
+    state.interface = true;
+  }
+  return state;
+}
+
+void FileParserLua::ReturnState(State state) {
+  std::lock_guard<std::mutex> lock(poolLock_);
+  if (state.host->Lost()) {
+    // Abandoned in the middle of a call: never touched again (see the host).
+    --stateCount_;
+    return;
+  }
+  idle_.push_back(std::move(state));
+}
+
 bool FileParserLua::Load(const StringW& path) {
-  std::lock_guard<std::mutex> lock(callLock_);
   errorText_.clear();
-  if (!host_.HasState()) return false;
-  if (!host_.RunFile(Utf16ToUtf8(path))) {
-    errorText_ = host_.ErrorText();
+  StringW error;
+  State state = TakeState(&error);
+  if (state.host == nullptr) return false;
+  struct Return {
+    FileParserLua* parser;
+    State* state;
+    ~Return() { parser->ReturnState(std::move(*state)); }
+  } giveBack{this, &state};
+  LuaScriptHost& host = *state.host;
+  if (!host.HasState()) return false;
+  if (!host.RunFile(Utf16ToUtf8(path))) {
+    errorText_ = host.ErrorText();
     return false;
   }
   path_ = path;
 
   const std::optional<int> missing =
-      host_.FirstMissingFunction(kRequiredGlobals.data(), static_cast<int>(kRequiredGlobals.size()));
+      host.FirstMissingFunction(kRequiredGlobals.data(), static_cast<int>(kRequiredGlobals.size()));
   if (!missing.has_value()) {
-    errorText_ = host_.ErrorText();
+    errorText_ = host.ErrorText();
     return false;
   }
   if (*missing >= 0) {
@@ -41,14 +98,14 @@ bool FileParserLua::Load(const StringW& path) {
     return false;
   }
 
-  if (!host_.OpenLibraries()) {
-    errorText_ = host_.ErrorText();
+  if (!host.OpenLibraries()) {
+    errorText_ = host.ErrorText();
     return false;
   }
 
   std::int64_t version = 0;
-  if (!host_.CallIntegers("ApiVersionUsed", nullptr, 0, &version, 1)) {
-    errorText_ = host_.ErrorText();
+  if (!host.CallIntegers("ApiVersionUsed", nullptr, 0, &version, 1)) {
+    errorText_ = host.ErrorText();
     return false;
   }
   apiVersion_ = static_cast<std::int32_t>(version);
@@ -60,28 +117,39 @@ bool FileParserLua::Load(const StringW& path) {
   }
 
   std::string title;
-  if (host_.CallText("KvnTitle", title)) title_ = Utf8ToUtf16(title);
+  if (host.CallText("KvnTitle", title)) title_ = Utf8ToUtf16(title);
   if (title_.empty()) title_ = FileNamePart();
 
   std::int64_t flags = 0;
-  if (host_.CallIntegers("KvnFlags", nullptr, 0, &flags, 1)) flags_ = static_cast<std::uint32_t>(flags);
+  if (host.CallIntegers("KvnFlags", nullptr, 0, &flags, 1)) flags_ = static_cast<std::uint32_t>(flags);
   return true;
 }
 
 bool FileParserLua::IKnowThisFile(ProbeRecord& probe) {
   const std::string path = Utf16ToUtf8(probe.Path());
-  std::lock_guard<std::mutex> lock(callLock_);
+  StringW error;
+  State state = TakeState(&error);
+  if (state.host == nullptr) {
+    errorText_ = error;
+    return false;
+  }
   const LuaArg args[] = {LuaArg::Text(path)};
   std::int64_t results[4] = {};
-  if (host_.CallIntegers("IKnowThisFile", args, 1, results, 4)) {
+  bool known = false;
+  if (state.host->CallIntegers("IKnowThisFile", args, 1, results, 4)) {
     probe.SetBaseAddress(results[0]);
     probe.SetCodeSize(static_cast<std::uint16_t>(results[1]));
     probe.SetProcessor(static_cast<std::uint16_t>(results[2]));
     probe.SetFlags(static_cast<std::uint32_t>(results[3]));
-    if (results[0] >= 0 && host_.DefineInterface()) return true;
+    if (results[0] >= 0 && state.host->DefineInterface()) {
+      state.interface = true;
+      interfaceKnown_.store(true, std::memory_order_release);
+      known = true;
+    }
   }
-  errorText_ = host_.ErrorText();
-  return false;
+  if (!known) errorText_ = state.host->ErrorText();
+  ReturnState(std::move(state));
+  return known;
 }
 
 void FileParserLua::OnFileOpen(ParseRecord& record) { (void)record; }
@@ -98,14 +166,18 @@ bool FileParserLua::ParseFile(ParseRecord& record) {
   std::int64_t result = 0;
   bool called = false;
   StringW error;
-  {
-    std::lock_guard<std::mutex> lock(callLock_);
-    const bool lostBefore = host_.Lost();
-    called = host_.CallIntegers("ParseFile", args, 4, &result, 1);
+  State state = TakeState(&error);
+  if (state.host != nullptr) {
+    called = state.host->CallIntegers("ParseFile", args, 4, &result, 1);
     if (!called) {
-      if (!lostBefore && host_.Lost()) throw ParserFault(host_.Fault());
-      error = host_.ErrorText();
+      if (state.host->Lost()) {
+        const FaultInfo fault = state.host->Fault();
+        ReturnState(std::move(state));
+        throw ParserFault(fault);
+      }
+      error = state.host->ErrorText();
     }
+    ReturnState(std::move(state));
   }
   if (!called) {
     if (FileDocument* document = FileDocument::FindDocument(id)) document->LogError(u"%s", error.c_str());

@@ -10,9 +10,9 @@ namespace kv {
 
 namespace {
 
-// Below this many pending pairs (128 MB) no merge happens before a read: one
-// sort at the end of a scan costs less than merges into a growing list.
-constexpr std::size_t kMinimumPending = 1u << 23;
+// A merge is worth its copy once the pending pairs are half the list, and
+// never for fewer than this many (16 MB).
+constexpr std::size_t kMinimumPending = 1u << 20;
 // Up to this many removals erase in place; more rebuild the list once.
 constexpr std::size_t kEraseInPlace = 8;
 
@@ -37,16 +37,21 @@ void ReferIndex::PairBuffer::Grow() {
 
 ReferIndex::ReferIndex() : list_(std::make_unique<ReferList>(kReferListChunk)) {}
 
+ReferIndex::~ReferIndex() = default;
+
 void ReferIndex::Add(const _REFER_PAIR& pair) {
   ReferList& list = *list_;
   // Appending keeps the list sorted and unique even while pairs are pending:
   // the merge puts the pending ones among them and drops repeats.
-  if (list.Count() == 0 || list.Last() < pair) {
+  if (!inFlight_ && (list.Count() == 0 || list.Last() < pair)) {
     list.Append(pair);
     return;
   }
   pending_.PushBack(pair);
-  if (pending_.Size() >= std::max(kMinimumPending, static_cast<std::size_t>(list.Count()))) Merge(nullptr);
+}
+
+bool ReferIndex::WantsMerge() const {
+  return !inFlight_ && pending_.Size() >= std::max(kMinimumPending, static_cast<std::size_t>(list_->Count()) / 2);
 }
 
 void ReferIndex::ReleaseSpare() {
@@ -61,19 +66,42 @@ const ReferList& ReferIndex::Sorted() const {
 }
 
 void ReferIndex::Flush() const {
-  if (!pending_.Empty()) Merge(nullptr);
-}
-
-void ReferIndex::Merge(const std::vector<_REFER_PAIR>* removed) const {
-  std::sort(pending_.begin(), pending_.end());
-  pending_.Resize(static_cast<std::size_t>(std::unique(pending_.begin(), pending_.end()) - pending_.begin()));
-
-  const ReferList& old = *list_;
-  // The list of the previous merge is reused: its chunks are already
-  // allocated and touched.
+  if (pending_.Empty()) return;
   std::unique_ptr<ReferList> merged = std::move(spare_);
   if (merged == nullptr) merged = std::make_unique<ReferList>(kReferListChunk);
-  merged->Erase(0, merged->Count());
+  MergeLists(*list_, pending_, nullptr, *merged);
+  pending_.Clear();
+  spare_ = std::move(list_);
+  list_ = std::move(merged);
+}
+
+void ReferIndex::TakePending(PairBuffer* batch, std::unique_ptr<ReferList>* spare) {
+  batch->Clear();
+  batch->Swap(pending_);
+  *spare = std::move(spare_);
+  inFlight_ = true;
+}
+
+std::unique_ptr<ReferList> ReferIndex::MergeTaken(PairBuffer& batch, std::unique_ptr<ReferList> spare) const {
+  if (spare == nullptr) spare = std::make_unique<ReferList>(kReferListChunk);
+  MergeLists(*list_, batch, nullptr, *spare);
+  batch.Clear();
+  return spare;
+}
+
+void ReferIndex::Install(std::unique_ptr<ReferList> merged) {
+  spare_ = std::move(list_);
+  list_ = std::move(merged);
+  inFlight_ = false;
+}
+
+void ReferIndex::MergeLists(const ReferList& old, PairBuffer& pending, const std::vector<_REFER_PAIR>* removed,
+                            ReferList& merged) {
+  std::sort(pending.begin(), pending.end());
+  pending.Resize(static_cast<std::size_t>(std::unique(pending.begin(), pending.end()) - pending.begin()));
+  // The list of the previous merge is reused: its chunks are already
+  // allocated and touched.
+  merged.Erase(0, merged.Count());
   std::size_t p = 0;
   std::size_t r = 0;
   std::int32_t i = 0;
@@ -82,37 +110,61 @@ void ReferIndex::Merge(const std::vector<_REFER_PAIR>* removed) const {
       while (r < removed->size() && (*removed)[r] < pair) ++r;
       if (r < removed->size() && (*removed)[r] == pair) return;
     }
-    if (merged->Count() == 0 || merged->Last() < pair) merged->Append(pair);
+    if (merged.Count() == 0 || merged.Last() < pair) merged.Append(pair);
   };
-  while (i < old.Count() || p < pending_.Size()) {
-    if (p == pending_.Size() || (i < old.Count() && old.At(i) <= pending_[p])) {
+  while (i < old.Count() || p < pending.Size()) {
+    if (p == pending.Size() || (i < old.Count() && old.At(i) <= pending[p])) {
       keep(old.At(i++));
     } else {
-      keep(pending_[p++]);
+      keep(pending[p++]);
     }
   }
-  spare_ = std::move(list_);
-  list_ = std::move(merged);
-  pending_.Clear();
 }
 
 void ReferIndex::TakeRange(Address start, Address end, std::vector<_REFER_PAIR>* taken) {
-  Flush();
+  const std::size_t from = taken->size();
   ReferList& list = *list_;
   std::int32_t first = list.Find({start, LLONG_MIN});
   if (first < 0) first = ~first;
   std::int32_t last = first;
   for (; last < list.Count() && list.At(last).first < end; ++last) taken->push_back(list.At(last));
   if (last > first) list.Erase(first, last - first);
+  // The pending pairs are filtered, not sorted.
+  std::size_t kept = 0;
+  bool unsorted = false;
+  for (std::size_t k = 0; k < pending_.Size(); ++k) {
+    const _REFER_PAIR pair = pending_[k];
+    if (pair.first >= start && pair.first < end) {
+      taken->push_back(pair);
+      unsorted = true;
+    } else {
+      pending_.begin()[kept++] = pair;
+    }
+  }
+  pending_.Resize(kept);
+  if (unsorted) {
+    std::sort(taken->begin() + static_cast<std::ptrdiff_t>(from), taken->end());
+    taken->erase(std::unique(taken->begin() + static_cast<std::ptrdiff_t>(from), taken->end()), taken->end());
+  }
 }
 
 void ReferIndex::RemoveEach(const std::vector<_REFER_PAIR>& pairs) {
   if (pairs.empty()) return;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < pending_.Size(); ++k) {
+    const _REFER_PAIR pair = pending_[k];
+    if (!std::binary_search(pairs.begin(), pairs.end(), pair)) pending_.begin()[kept++] = pair;
+  }
+  pending_.Resize(kept);
   if (pairs.size() > kEraseInPlace) {
-    Merge(&pairs);
+    std::unique_ptr<ReferList> rebuilt = std::move(spare_);
+    if (rebuilt == nullptr) rebuilt = std::make_unique<ReferList>(kReferListChunk);
+    PairBuffer none;
+    MergeLists(*list_, none, &pairs, *rebuilt);
+    spare_ = std::move(list_);
+    list_ = std::move(rebuilt);
     return;
   }
-  Flush();
   ReferList& list = *list_;
   for (const _REFER_PAIR& pair : pairs) {
     const std::int32_t at = list.Find(pair);

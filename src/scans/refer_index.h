@@ -5,22 +5,32 @@
 // at its end; targets come in any order, and inserting each one into a sorted
 // array moves every record after it: a scan of a large file would spend its
 // time moving memory, quadratic in the number of pairs. A pair that does not
-// extend the list goes to a pending buffer instead. Every reader asks for
-// Sorted(), which sorts the pending pairs and merges them in one pass; a merge
-// also happens when the pending pairs reach the size of the list and a floor
-// of millions of pairs, so a whole scan of a large file usually sorts once at
-// its end, and a pair is still copied a bounded number of times on average.
+// extend the list goes to a pending buffer instead, and Add never does more
+// than that. The pending pairs join the list in a merge: Sorted() merges what
+// is pending before it answers; a scan that runs on its own thread merges in
+// three steps instead, so that no lock is held while pairs are sorted and
+// copied: TakePending (under the lock) moves the pending pairs out and marks
+// a merge in flight, MergeTaken (without any lock) sorts them and merges them
+// with the list into a new list, Install (under the lock) puts the new list
+// in place. While a merge is in flight the list does not change: Add sends
+// every pair to the pending buffer, and the owner keeps every other change
+// and every merging read (Sorted, TakeRange, RemoveEach) away until Install;
+// reads of Merged() are safe all along. WantsMerge says when the pending
+// pairs have grown to a size worth a merge (half the list, and a floor of a
+// million pairs, so a scan copies each pair a bounded number of times).
+// TakeRange and RemoveEach leave the pending pairs unsorted: they filter them.
 // The pending buffer is a large block: it grows by remapping its pages, not
-// by copying them. The list a merge replaced is kept for the next
-// merge (fresh memory for every merge cost more in page faults than the merge
+// by copying them. The list a merge replaced is kept for the next merge
+// (fresh memory for every merge cost more in page faults than the merge
 // itself) until ReleaseSpare, which frees the pending buffer too.
 //
 // Not thread-safe by itself: the owner guards it with the document's
-// reference lock, readers included (a read may merge).
+// reference lock, readers included (Sorted may merge), except MergeTaken.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/types.h"
@@ -30,11 +40,17 @@ namespace kv {
 
 class ReferIndex {
  public:
+  class PairBuffer;
+
   ReferIndex();
+  ~ReferIndex();
 
   void Add(const _REFER_PAIR& pair);
-  // The whole list in order, pending pairs merged in.
+  // The whole list in order, pending pairs merged in (not while a merge is in
+  // flight).
   const ReferList& Sorted() const;
+  // The merged pairs only, without the pending ones.
+  const ReferList& Merged() const { return *list_; }
   // Removes the pairs whose first address lies in [start, end) and appends
   // them, in order, to taken.
   void TakeRange(Address start, Address end, std::vector<_REFER_PAIR>* taken);
@@ -44,11 +60,12 @@ class ReferIndex {
   // ended: later changes are small).
   void ReleaseSpare();
 
- private:
-  void Flush() const;
-  // Merges the pending pairs, leaving out those of removed (sorted, may be
-  // null).
-  void Merge(const std::vector<_REFER_PAIR>* removed) const;
+  // The pending pairs are worth a merge.
+  bool WantsMerge() const;
+  // The merge in three steps (see the file comment).
+  void TakePending(PairBuffer* batch, std::unique_ptr<ReferList>* spare);
+  std::unique_ptr<ReferList> MergeTaken(PairBuffer& batch, std::unique_ptr<ReferList> spare) const;
+  void Install(std::unique_ptr<ReferList> merged);
 
   // A growable array of pairs in a large block (pairs are plain data).
   class PairBuffer {
@@ -70,6 +87,11 @@ class ReferIndex {
     void Resize(std::size_t size) { size_ = size; }  // only to shrink
     void Clear() { size_ = 0; }
     void Free();
+    void Swap(PairBuffer& other) {
+      std::swap(data_, other.data_);
+      std::swap(size_, other.size_);
+      std::swap(capacity_, other.capacity_);
+    }
 
    private:
     void Grow();
@@ -79,9 +101,17 @@ class ReferIndex {
     std::size_t capacity_ = 0;
   };
 
+ private:
+  void Flush() const;
+  // Sorts pending (dropping repeats) and merges it with old into merged,
+  // leaving out the pairs of removed (sorted, may be null).
+  static void MergeLists(const ReferList& old, PairBuffer& pending, const std::vector<_REFER_PAIR>* removed,
+                         ReferList& merged);
+
   mutable std::unique_ptr<ReferList> list_;
   mutable std::unique_ptr<ReferList> spare_;
   mutable PairBuffer pending_;
+  bool inFlight_ = false;
 };
 
 }  // namespace kv

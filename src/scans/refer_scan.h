@@ -3,8 +3,9 @@
 //
 // ScanAll walks the file part of every segment with a ReferThread on the
 // scan's own worker thread (StartScan); ScanRange walks one range at once on
-// the calling thread after a markup change; DropRange removes the pairs of
-// a range before it changes. AddReference is the one way in: each pair is
+// the calling thread; RescanRange, after a markup change, does that for a
+// range of up to one unit and queues a larger one for the rescan thread
+// (refer_rescan.h); DropRange removes the pairs of a range before it changes. AddReference is the one way in: each pair is
 // stored once in each list, under the document's reference lock, so the
 // panes read the lists between insertions.
 //
@@ -15,8 +16,18 @@
 // made anew while ScanAll runs is dropped and scanned by its maker, so a walk
 // that passes over it again only meets pairs already stored.
 //
-// Lock order: markup lock, then reference lock, then the list lock of the
-// references list. The object is owned by the document and destroyed before
+// While ScanAll runs it owns the merges of both lists: between units, with no
+// markup lock held, MergeBetweenUnits takes the pending pairs under the
+// reference lock, sorts and merges them with no lock held and installs the
+// new lists under the reference lock again (refer_index.h), so a reader
+// never waits for a sort. Readers (CountTo, FillReferences) meanwhile read
+// the merged pairs only: a count lags behind the scan by at most one merge.
+// A drop from another thread (a maker's DropRange) waits for a merge in
+// flight (the merge lock), since it changes the lists the merge reads.
+//
+// Lock order: markup lock, then the merge lock, then reference lock, then the
+// list lock of the references list; the scan takes the merge lock without the
+// markup lock. The object is owned by the document and destroyed before
 // the rest of it; the destructor joins the worker (the document is closing
 // by then, so the walk stops at its next item).
 #pragma once
@@ -24,12 +35,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "document/document_services.h"
 #include "foundation/thread.h"
 #include "foundation/timemeter.h"
 #include "scans/refer_index.h"
 #include "scans/refer_pair.h"
+#include "scans/refer_rescan.h"
 #include "scans/refers_result.h"
 
 namespace kv {
@@ -51,6 +64,7 @@ class ReferScan final : public BThread, public DocumentReferences {
   std::int32_t RemoveRange(Address start, Address end) override;
   bool IsBusy(Address start, Address end) override;
   void RescanRange(Address start, Address end) override;
+  bool IsActive() const override { return Running() || rescan_.IsActive(); }
 
   // The worker's body: ScanAll.
   void Run() override;
@@ -62,9 +76,9 @@ class ReferScan final : public BThread, public DocumentReferences {
   std::int32_t ShowReferencesTo(Address lineAddress, std::int32_t lineLength);
 
   // Read under the document's reference lock (a read may merge pairs held
-  // back by the scan, see ReferIndex).
-  const ReferList& RefsFrom() const { return refsFrom_.Sorted(); }
-  const ReferList& RefsTo() const { return refsTo_.Sorted(); }
+  // back, see ReferIndex; while ScanAll runs, the merged pairs only).
+  const ReferList& RefsFrom() const { return Read(refsFrom_); }
+  const ReferList& RefsTo() const { return Read(refsTo_); }
   // The number of pairs whose target lies in [target, target + length).
   std::int32_t CountTo(Address target, Address length) const;
   RefersResult& Result() { return result_; }
@@ -72,11 +86,17 @@ class ReferScan final : public BThread, public DocumentReferences {
 
   // The walk of ScanAll publishes the unit it works on (start == end: none).
   void SetBusy(Address start, Address end);
+  // The walk of ScanAll between two units (no markup lock held): merges the
+  // pending pairs when they are worth it, or always when force.
+  void MergeBetweenUnits(bool force);
   // The elapsed time of the last ScanAll.
   std::uint32_t LastScanMs() const { return lastScanMs_.load(std::memory_order_acquire); }
 
  private:
   std::int32_t FillReferences(Address start, std::int32_t length);
+  const ReferList& Read(const ReferIndex& index) const {
+    return scanMerges_.load(std::memory_order_acquire) ? index.Merged() : index.Sorted();
+  }
 
   FileDocument& document_;
   ReferIndex refsFrom_;
@@ -86,6 +106,13 @@ class ReferScan final : public BThread, public DocumentReferences {
   std::atomic<Address> busyStart_{0};
   std::atomic<Address> busyEnd_{0};
   std::atomic<std::uint32_t> lastScanMs_{0};
+  // Set while ScanAll merges the lists on its own thread.
+  std::atomic<bool> scanMerges_{false};
+  std::mutex mergeLock_;
+  ReferIndex::PairBuffer fromBatch_;
+  ReferIndex::PairBuffer toBatch_;
+  // Last: destroyed first, while everything its walk uses still stands.
+  ReferRescan rescan_{*this};
 };
 
 }  // namespace kv

@@ -42,8 +42,11 @@ void ReferThread::Run() {
       if (publishBusy_) references_.SetBusy(position, unitEnd);
       position = WalkUnit(position, unitEnd);
     }
-    // A waiting page fill or maker gets the lock before the next unit.
-    if (publishBusy_) std::this_thread::yield();
+    if (publishBusy_) {
+      references_.MergeBetweenUnits(false);
+      // A waiting page fill or maker gets the lock before the next unit.
+      std::this_thread::yield();
+    }
   }
   if (publishBusy_) references_.SetBusy(0, 0);
   document_.Notify(kMsgReferScan, 0, 0);
@@ -119,7 +122,7 @@ void ReferThread::CallTarget(Address target, Address position, Address& regionLi
   if (names_.AddName(target, name.c_str(), kNameKindFunction)) {
     ++namesAdded_;
     const std::int32_t count = document_.CountAutomaticName();
-    if (count % kNamesPerRepaint == 0) document_.Notify(kMsgReferScan, 2, count);
+    if (count % kNamesPerRepaint == 0) document_.Notify(kMsgNamesAdded, static_cast<std::uint64_t>(count), 0);
   }
 }
 

@@ -91,9 +91,10 @@ std::int32_t ScanStringzThread::ScanUnits(const std::uint8_t* data, std::int64_t
 
 bool ScanStringzThread::AddHits(Address segmentAddress, std::int32_t type) {
   if (document_.IsClosing()) return false;
-  {
+  for (std::int32_t i = hits_.Count() - 1; i >= 0;) {
+    // A batch at a time: the strings pane reads the list in between.
     LockGuard guard(document_.StringsLock());
-    for (std::int32_t i = hits_.Count() - 1; i >= 0; --i) {
+    for (const std::int32_t stop = std::max(i - kHitsPerLock, -1); i > stop; --i) {
       const SCAN_STRINGZ& hit = hits_.At(i);
       const std::uint32_t lengthType =
           (static_cast<std::uint32_t>(hit.length) & 0x0FFFFFFF) | (static_cast<std::uint32_t>(type) << 28);

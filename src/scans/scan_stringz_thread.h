@@ -12,7 +12,8 @@
 //
 // The scan reads the file bytes without the markup lock (they never change
 // while the document lives) and takes the document's strings lock for each
-// batch of insertions, so the strings pane reads the list between them. It
+// batch of kHitsPerLock insertions, never for a whole pass, so the strings
+// pane reads the list between them. It
 // stops at the next AddHits once the document is closing; the finish line is
 // logged all the same. The object is owned by the document, which destroys it
 // before the rest of itself: the destructor joins the thread.
@@ -59,6 +60,8 @@ class ScanStringzThread final : public BThread, public DocumentStringScan {
   static constexpr std::int32_t kMinLength = 8;
   static constexpr int kHitChunk = 16384;
   static constexpr int kListChunk = 16384;
+  // Hits entered under one hold of the strings lock.
+  static constexpr std::int32_t kHitsPerLock = 256;
 
   explicit ScanStringzThread(FileDocument& document);
   ~ScanStringzThread() override;
@@ -71,6 +74,7 @@ class ScanStringzThread final : public BThread, public DocumentStringScan {
   // DocumentStringScan.
   void StartScan() override;
   void AddString(Address address, std::int32_t length, std::int32_t type) override;
+  bool IsActive() const override { return Running(); }
 
   void Run() override;
 

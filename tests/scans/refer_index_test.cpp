@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 #include <vector>
@@ -68,6 +69,63 @@ TEST(ReferIndexTest, ReadsLikeASortedSetUnderRandomWork) {
     }
     EXPECT_EQ(Contents(index), std::vector<_REFER_PAIR>(model.begin(), model.end()));
   }
+}
+
+TEST(ReferIndexTest, AMergeInFlightLeavesTheListAloneAndKeepsLaterPairs) {
+  ReferIndex index;
+  std::set<_REFER_PAIR> model;
+  std::mt19937_64 random(3);
+  auto add = [&](Address first) {
+    const _REFER_PAIR pair{first, static_cast<Address>(random() % 1000)};
+    index.Add(pair);
+    model.insert(pair);
+  };
+  for (int i = 0; i < 5000; ++i) add(static_cast<Address>(random() % 100000));
+  const std::vector<_REFER_PAIR> before = Contents(index);
+  for (int i = 0; i < 3000; ++i) add(static_cast<Address>(random() % 100000));
+
+  ReferIndex::PairBuffer batch;
+  std::unique_ptr<ReferList> spare;
+  index.TakePending(&batch, &spare);
+  EXPECT_EQ(batch.Size() > 0, true);
+  // In flight: every addition waits, even one that would extend the list.
+  const Address end = before.back().first + 1;
+  add(end + 10);
+  add(5);
+  const std::int32_t merged = index.Merged().Count();
+  EXPECT_EQ(merged, static_cast<std::int32_t>(before.size()));
+  std::unique_ptr<ReferList> result = index.MergeTaken(batch, std::move(spare));
+  EXPECT_EQ(index.Merged().Count(), merged);
+  index.Install(std::move(result));
+  EXPECT_EQ(Contents(index), std::vector<_REFER_PAIR>(model.begin(), model.end()));
+}
+
+TEST(ReferIndexTest, AdditionsNeverMergeAndReadsOfMergedPairsNeverSort) {
+  ReferIndex index;
+  index.Add({100, 1});
+  for (Address a = 99; a > 0; --a) index.Add({a, 1});
+  // Held back: only the pair that extended the list is merged.
+  EXPECT_EQ(index.Merged().Count(), 1);
+  EXPECT_FALSE(index.WantsMerge());
+  EXPECT_EQ(index.Sorted().Count(), 100);
+  EXPECT_EQ(index.Merged().Count(), 100);
+}
+
+TEST(ReferIndexTest, TakeRangeAndRemoveEachFilterThePendingPairs) {
+  ReferIndex index;
+  for (Address a = 0; a < 100; a += 2) index.Add({a, 7});
+  for (Address a = 99; a > 0; a -= 2) index.Add({a, 7});  // pending
+  index.Add({51, 7});                                    // pending, a repeat
+  std::vector<_REFER_PAIR> taken;
+  index.TakeRange(40, 60, &taken);
+  std::vector<_REFER_PAIR> expected;
+  for (Address a = 40; a < 60; ++a) expected.push_back({a, 7});
+  EXPECT_EQ(taken, expected);
+  index.RemoveEach({{1, 7}, {2, 7}});
+  const ReferList& list = index.Sorted();
+  EXPECT_EQ(list.Count(), 100 - 20 - 2);
+  EXPECT_EQ(list.At(0), (_REFER_PAIR{0, 7}));
+  EXPECT_EQ(list.At(1), (_REFER_PAIR{3, 7}));
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The reference scan shares the markup lock with the listing: while ScanAll
 // walks a 50 MB code segment on its worker thread, another thread fills
 // listing pages (60 lines under the markup lock) over and over and must get
-// the lock many times before the scan ends.
+// the lock many times before the scan ends. The scan's merges of pending
+// pairs need no markup lock, and its thousandth name is not a running state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <random>
 #include <vector>
 
+#include "document/messages.h"
 #include "document/parse_record.h"
 #include "refer_test_support.h"
 #include "scans/refer_scan.h"
@@ -79,6 +82,65 @@ TEST(ReferScanLock, PageFillsWaitOnlyForOneShortUnit) {
   // scan benchmark), not something a test on a shared machine can bound.
   EXPECT_GE(fills, 2);
   EXPECT_EQ(refs.CountTo(kBase, kSize), static_cast<int>(kSize / 64));
+}
+
+TEST(ReferScanLock, MergesBetweenUnitsNeedNoMarkupLock) {
+  constexpr Address kBase = 0x400000;
+  ScanServices extra;
+  extra.makeReferences = [](FileDocument& d) { return ReferScan::Make(d); };
+  ScanDocument doc(std::vector<std::uint8_t>(4096, 0x90), 32, kFileFlagRefers, kBase, extra);
+  ASSERT_TRUE(doc.Code(kBase, 0, 4096));
+  ReferScan& refs = *ReferScan::Of(doc.Doc());
+  // Targets in falling order: every pair but the first waits for a merge.
+  for (Address i = 0; i < 3000; ++i) refs.AddReference(kBase + i, kBase + 4000 - i);
+
+  std::future<void> merge;
+  {
+    // The listing holds the markup lock; the merge runs all the same.
+    LockGuard markup(doc.Doc().MarkupLock());
+    merge = std::async(std::launch::async, [&refs] { refs.MergeBetweenUnits(true); });
+    ASSERT_EQ(merge.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  }
+  merge.get();
+  LockGuard reference(doc.Doc().ReferenceLock());
+  EXPECT_EQ(refs.RefsTo().Count(), 3000);
+  EXPECT_EQ(refs.CountTo(kBase + 1001, 2000), 2000);
+}
+
+TEST(ReferScanLock, AThousandAutomaticNamesHaveAMessageOfTheirOwn) {
+  constexpr Address kBase = 0x400000;
+  constexpr int kCalls = 1000;
+  // kCalls calls, each to a nop of its own after them.
+  std::vector<std::uint8_t> bytes(kCalls * 5 + kCalls, 0x90);
+  for (int i = 0; i < kCalls; ++i) {
+    const Address at = kBase + i * 5;
+    const Address target = kBase + kCalls * 5 + i;
+    bytes[static_cast<std::size_t>(i * 5)] = 0xE8;
+    const std::uint32_t rel = static_cast<std::uint32_t>(target - (at + 5));
+    for (int k = 0; k < 4; ++k) bytes[static_cast<std::size_t>(i * 5 + 1 + k)] = static_cast<std::uint8_t>(rel >> (8 * k));
+  }
+  ScanServices extra;
+  extra.makeReferences = [](FileDocument& d) { return ReferScan::Make(d); };
+  ScanDocument doc(bytes, 32, kFileFlagRefers, kBase, extra);
+  ASSERT_TRUE(doc.Code(kBase, 0, static_cast<std::int64_t>(bytes.size())));
+  std::vector<Message> seen;
+  doc.Window().Queue().AddDescendant([&seen](const Message& m) {
+    if (m.id == kMsgReferScan || m.id == kMsgNamesAdded) seen.push_back(m);
+  });
+  ASSERT_TRUE(ReferScan::Of(doc.Doc())->Start());
+  ReferScan::Of(doc.Doc())->Join();
+  doc.Window().Queue().Pump();
+  int namesMessages = 0;
+  for (const Message& m : seen) {
+    if (m.id == kMsgReferScan) {
+      EXPECT_TRUE(m.wParam == 0 || m.wParam == 1) << m.wParam;
+    } else {
+      ++namesMessages;
+      EXPECT_EQ(m.wParam, static_cast<std::uint64_t>(kCalls));
+    }
+  }
+  EXPECT_EQ(namesMessages, 1);
+  EXPECT_EQ(doc.Doc().AutomaticNameCount(), kCalls);
 }
 
 }  // namespace
