@@ -125,6 +125,35 @@ void PageMoves::Wheel(std::int32_t rotation) {
   }
 }
 
+std::int64_t PageMoves::Range() const {
+  LockGuard markup(document_.MarkupLock());
+  const SegmentList& segments = document_.Segments();
+  if (segments.Count() == 0) return 0;
+  return segments.Distance(segments.LowestStart(), segments.HighestEnd());
+}
+
+std::int64_t PageMoves::Thumb() const {
+  LockGuard markup(document_.MarkupLock());
+  const SegmentList& segments = document_.Segments();
+  if (segments.Count() == 0 || page_.Top().IsEmpty()) return 0;
+  return segments.Distance(segments.LowestStart(), page_.Top().address);
+}
+
+void PageMoves::ThumbTo(std::int64_t thumb) {
+  LockGuard markup(document_.MarkupLock());
+  const SegmentList& segments = document_.Segments();
+  if (segments.Count() > 0) {
+    Address address = segments.LowestStart();
+    if (thumb > 0) address = segments.MoveAddress(address, thumb);
+    if (address >= segments.HighestEnd()) address = segments.HighestEnd() - 1;
+    DizaWalk walk(document_);
+    walk.SetOnlineLines(onlineLines_);
+    walk.SetAddress(address);
+    page_.SetTop(walk.Position());
+  }
+  Fill();
+}
+
 std::int32_t PageMoves::RowOf(const DIZA_POS& position) const {
   for (std::int32_t row = 0; row < rows_; ++row) {
     if (page_.Row(row) == position) return row;

@@ -62,6 +62,16 @@ class PageMoves {
   // lines it is worth, rounded toward zero.
   static std::int32_t WheelLines(std::int32_t rotation);
 
+  // The scroll bar: the range is the bytes of all segments, the thumb of a
+  // top the bytes of the segments below its address (gaps between segments
+  // take no room). ThumbTo makes the top the first line of the address that
+  // many bytes into the segments, clamped to [lowest address, highest address
+  // - 1]; an address hidden in a closed collapse gives the collapse's first
+  // line. The cursor keeps its row.
+  std::int64_t Range() const;
+  std::int64_t Thumb() const;
+  void ThumbTo(std::int64_t thumb);
+
   // Goes to position: the collapses around its address are opened, the
   // cursor is placed on its row, and the page scrolls only when the position
   // is not on it. Returns true when the page shows the position.

@@ -123,6 +123,35 @@ TEST(PageMovesTest, ADocumentWithoutSegmentsKeepsEmptyRowsAndTheCursorOnRowZero)
   EXPECT_EQ(doc.Doc().BackHistory().Count(), 0);
 }
 
+TEST(PageMovesTest, TheThumbMovesOverTheBytesOfTheSegments) {
+  // Code [1000, 1010) with [1002, 1008) closed, a gap, a dump [3000, 3020).
+  MakerDocument doc(std::vector<std::uint8_t>(0x30, 0x90));
+  ASSERT_TRUE(doc.Started());
+  ASSERT_TRUE(doc.Code(0x1000, 0, 0x10));
+  ASSERT_TRUE(doc.Data(0x3000, 0x10, 0x20));
+  ASSERT_TRUE(doc.Doc().AddCollapse(0x1002, 6, true));
+  WalkPage page;
+  PageMoves moves(doc.Doc(), page, 4);
+  EXPECT_EQ(moves.Range(), 0x30);
+  const std::vector<std::pair<std::int64_t, Address>> cases = {
+      {-5, 0x1000},   {0, 0x1000},      {1, 0x1001},      {4, 0x1002} /* hidden: the collapse's start */,
+      {0xF, 0x100F},  {0x10, 0x3000},   {0x18, 0x3000},   {0x25, 0x3010},
+      {0x30, 0x3010} /* the highest address - 1 */,       {0x7FFFFFFF, 0x3010}};
+  for (const auto& [thumb, top] : cases) {
+    SCOPED_TRACE(thumb);
+    page.SetCursor(2);
+    moves.ThumbTo(thumb);
+    EXPECT_EQ(page.Top().address, top);
+    EXPECT_EQ(page.Row(0).address, top);
+    EXPECT_EQ(moves.Thumb(), doc.Doc().Distance(0x1000, top));
+  }
+  // The cursor keeps its row where the page has lines down to it.
+  page.SetCursor(2);
+  moves.ThumbTo(1);
+  EXPECT_EQ(moves.Thumb(), 1);
+  EXPECT_EQ(page.Cursor(), 2);
+}
+
 struct GoToCase {
   const char* name;
   Address top;
