@@ -3,7 +3,9 @@
 
 #include "config/command_ids.h"
 #include "document/file_document.h"
+#include "listing/diza.h"
 #include "listing/diza_line_set.h"
+#include "listing/walk_page.h"
 #include "platform/lock.h"
 #include "scans/find_state.h"
 
@@ -32,6 +34,19 @@ bool CollapseStartsAt(FileDocument& document, Address address) {
 
 bool ListingCursor::OnBytesLine() const {
   return !line.IsEmpty() && IsDizaBodyGroup(DizaLineGroup(line.line));
+}
+
+ListingCursor CursorOfPage(FileDocument& document, const WalkPage& page, Address clickAddress) {
+  ListingCursor cursor;
+  cursor.line = page.Row(page.Cursor());
+  if (cursor.line.IsEmpty()) return cursor;
+  cursor.address = cursor.line.address;
+  if (clickAddress == kNoAddress || clickAddress < cursor.line.address) return cursor;
+  LockGuard markup(document.MarkupLock());
+  DizaTable* table = DizaTable::Of(document);
+  const std::int64_t length = table != nullptr ? table->LineLength(cursor.line.address) : 0;
+  if (clickAddress - cursor.line.address < length) cursor.address = clickAddress;
+  return cursor;
 }
 
 ListingCommandStates::ListingCommandStates() {

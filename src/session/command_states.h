@@ -37,6 +37,7 @@
 namespace kv {
 
 class FileDocument;
+class WalkPage;
 
 // The selection of the listing: none, extending (its other end follows the
 // cursor while Shift is held) or fixed.
@@ -63,6 +64,12 @@ struct ListingCursor {
   // show bytes at their address.
   bool OnBytesLine() const;
 };
+
+// The cursor of page as the commands see it (no selection, no active find
+// pane: the caller adds them): the cursor row's position, and as the address
+// the click address when it lies in the bytes of the cursor row's line, else
+// the row's address. Without a cursor row the address is -1.
+ListingCursor CursorOfPage(FileDocument& document, const WalkPage& page, Address clickAddress);
 
 class ListingCommandStates {
  public:

@@ -4,12 +4,15 @@
 // behind the two push buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "config/command_ids.h"
 #include "listing/diza.h"
 #include "listing/diza_line_set.h"
+#include "listing/walk_page.h"
 #include "session/command_states.h"
 #include "session_document.h"
 
@@ -160,6 +163,36 @@ TEST_F(StatesTest, PushButtonsFollowTheDocumentsOptionsAndOtherCommandsStayEnabl
   for (std::uint32_t id : {kCmdGoTo, kCmdGoBack, kCmdFind, kCmdName, kCmdCommentLine, kCmdBookmarkToggle}) {
     EXPECT_TRUE(states.IsEnabled(id)) << id;
     EXPECT_FALSE(states.IsPushed(id)) << id;
+  }
+}
+
+TEST(CommandStatesTest, TheClickAddressCountsOnlyInsideTheCursorLine) {
+  // mov eax, 12345678 (five bytes) at 1000, then nops.
+  std::vector<std::uint8_t> bytes(0x10, 0x90);
+  const std::uint8_t mov[] = {0xB8, 0x78, 0x56, 0x34, 0x12};
+  std::copy(std::begin(mov), std::end(mov), bytes.begin());
+  SessionDocument doc(bytes);
+  ASSERT_TRUE(doc.Started());
+  ASSERT_TRUE(doc.Code(0x1000, 0, 0x10));
+  WalkPage page;
+  page.SetTop(DIZA_POS{0x1000, kBody});
+  page.Fill(doc.Doc(), 3);
+  struct ClickCase {
+    std::int32_t cursorRow;
+    Address click;
+    Address address;
+  };
+  const std::vector<ClickCase> cases = {
+      {0, kNoAddress, 0x1000}, {0, 0x1003, 0x1003}, {0, 0x1004, 0x1004}, {0, 0x1005, 0x1000},
+      {0, 0x0FFF, 0x1000},     {1, 0x1003, 0x1005}, {1, 0x1005, 0x1005}, {-1, 0x1003, kNoAddress},
+  };
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.click);
+    page.SetCursor(c.cursorRow);
+    const ListingCursor cursor = CursorOfPage(doc.Doc(), page, c.click);
+    EXPECT_EQ(cursor.address, c.address);
+    EXPECT_EQ(cursor.line, page.Row(c.cursorRow));
+    EXPECT_FALSE(cursor.HasSelection());
   }
 }
 
