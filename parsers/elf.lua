@@ -51,6 +51,19 @@ local GOT_RELOCATIONS = {
 local FILE_EDIT_BASE, FILE_SCAN_REFERS, FILE_SCAN_ASCII = 0x1000, 0x8000, 0x400000
 local FILE_CHOOSE_64 = 0x800
 
+-- Names are cut at this many bytes. A string table without NUL bytes would
+-- otherwise make every name run to the end of the table, so that each symbol
+-- costs the size of the table (time and memory quadratic in the file); the
+-- longest C++ names of real libraries (some 550 bytes in LLVM) stay below it.
+local MAX_NAME_BYTES = 1024
+
+-- The zero-terminated text at offset (from 0) of a string table, cut at
+-- MAX_NAME_BYTES; "" outside the table.
+local function cstring_at(strings, offset)
+  if offset < 0 or offset >= #strings then return "" end
+  return strings:sub(offset + 1, offset + MAX_NAME_BYTES):match("^[^\0]*")
+end
+
 function ApiVersionUsed() return 2506 end
 
 function KvnTitle() return "ELF" end
@@ -167,8 +180,7 @@ local function read_section_headers(reader, h)
   local table = list[names + 1]
   local strings = table and table.type ~= SHT_NOBITS and reader.read(table.offset, table.size)
   for _, s in ipairs(list) do
-    local name = strings and s.name < #strings and strings:match("^[^\0]*", s.name + 1) or ""
-    s.title = name
+    s.title = strings and cstring_at(strings, s.name) or ""
   end
   if not strings then return list, "the section name table cannot be read" end
   return list
@@ -437,7 +449,7 @@ function Parse:read_symbols(table)
     else
       name, value, size, info, _, shndx = string.unpack("<I4I4I4BBI2", bytes, pos)
     end
-    local text = name > 0 and name < #strings and strings:match("^[^\0]*", name + 1) or ""
+    local text = name > 0 and cstring_at(strings, name) or ""
     list[#list + 1] = {name = text, value = value, size = size, type = info & 0xF, shndx = shndx}
   end
   return list

@@ -126,5 +126,90 @@ TEST_F(ElfDamage, DamagedCopiesOfTheCLibraryOpenWithoutCrashHangOrLuaError) {
   EXPECT_GE(OpenDamagedCopies(std::filesystem::canonical(libc).string(), 21, 6), 8);
 }
 
+// An x86-64 relocatable object made here: a .text of ret bytes with one
+// global function symbol every 4 bytes, whose names point into a string
+// table of letters with no NUL byte at all.
+std::vector<unsigned char> ObjectWithoutNulInItsStrings(int symbols, std::size_t tableSize) {
+  const std::size_t text = 64;
+  const std::size_t textSize = static_cast<std::size_t>(symbols) * 4;
+  std::vector<unsigned char> out(text + textSize, 0xC3);
+  std::fill(out.begin(), out.begin() + text, 0);
+  auto put = [&out](std::size_t at, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) out[at + i] = static_cast<unsigned char>(value >> (8 * i));
+  };
+  auto append = [&out](std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+  };
+  const std::size_t symtab = out.size();
+  for (int i = 0; i <= symbols; ++i) {
+    const bool null = i == 0;
+    append(null ? 0 : 1 + (static_cast<std::uint64_t>(i) * 7919) % (tableSize - 1), 4);  // st_name
+    append(null ? 0 : 0x12, 1);                                                           // global function
+    append(0, 1);
+    append(null ? 0 : 1, 2);                                                               // in .text
+    append(null ? 0 : static_cast<std::uint64_t>(i - 1) * 4, 8);
+    append(0, 8);
+  }
+  const std::size_t strtab = out.size();
+  std::mt19937 random(7);
+  for (std::size_t i = 0; i < tableSize; ++i) out.push_back(static_cast<unsigned char>('a' + random() % 26));
+  const std::size_t shstrtab = out.size();
+  const std::string names = std::string("\0.text\0.symtab\0.strtab\0.shstrtab\0", 34);
+  out.insert(out.end(), names.begin(), names.end());
+  while (out.size() % 8 != 0) out.push_back(0);
+  const std::size_t headers = out.size();
+  struct Section {
+    std::uint32_t name, type;
+    std::uint64_t flags, offset, size;
+    std::uint32_t link, info;
+    std::uint64_t align, entsize;
+  };
+  const Section sections[] = {
+      {0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {1, 1, 6, text, textSize, 0, 0, 16, 0},
+      {7, 2, 0, symtab, strtab - symtab, 3, 1, 8, 24},
+      {15, 3, 0, strtab, tableSize, 0, 0, 1, 0},
+      {23, 3, 0, shstrtab, names.size(), 0, 0, 1, 0},
+  };
+  for (const Section& s : sections) {
+    append(s.name, 4), append(s.type, 4), append(s.flags, 8), append(0, 8), append(s.offset, 8);
+    append(s.size, 8), append(s.link, 4), append(s.info, 4), append(s.align, 8), append(s.entsize, 8);
+  }
+  const unsigned char ident[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+  std::copy(std::begin(ident), std::end(ident), out.begin());
+  put(16, 1, 2);           // relocatable
+  put(18, 0x3E, 2);        // x86-64
+  put(20, 1, 4);
+  put(0x28, headers, 8);   // e_shoff
+  put(0x34, 64, 2);        // e_ehsize
+  put(0x3A, 64, 2);        // e_shentsize
+  put(0x3C, 5, 2);         // e_shnum
+  put(0x3E, 4, 2);         // e_shstrndx
+  return out;
+}
+
+// Before names were cut, 30,000 such symbols over a 2 MB table took minutes
+// and gigabytes (each name ran to the end of the table); the run must now
+// finish well inside the guard, with every name cut.
+TEST_F(ElfDamage, AStringTableWithoutNulBytesCutsEveryNameInsteadOfRunningToItsEnd) {
+  for (const int symbols : {2000, 30000}) {
+    const std::string file = folder / ("nonul-" + std::to_string(symbols) + ".o");
+    WriteFile(file, ObjectWithoutNulInItsStrings(symbols, std::size_t{2} << 20));
+    const RunResult result = cli.Raw({"names", file, "--no-refs", "--strings", ""});
+    ASSERT_EQ(result.signal, 0) << "crashed or hung with " << symbols << " symbols";
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::size_t longest = 0;
+    int lines = 0;
+    for (const std::string& line : Lines(result.out)) {
+      const std::vector<std::string> fields = Split(line, '\t');
+      ASSERT_GE(fields.size(), 3u) << line.substr(0, 80);
+      longest = std::max(longest, fields[2].size());
+      ++lines;
+    }
+    EXPECT_EQ(lines, symbols) << "one name for each function";
+    EXPECT_EQ(longest, 1024u) << "names are cut at 1024 bytes";
+  }
+}
+
 }  // namespace
 }  // namespace kv::elf_test

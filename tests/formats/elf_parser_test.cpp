@@ -101,7 +101,7 @@ TEST_F(ElfParser, ExecutablesAndSharedObjectsShowSectionsSymbolsPltEntriesAndThe
     ASSERT_GE(offer.size(), 4u);
     EXPECT_EQ(offer[0], "ELF");
     EXPECT_EQ(offer[2], variant.codeSize);
-    EXPECT_EQ((Hex(offer[3]).value_or(0) & 0x800) != 0, variant.codeSize == "64")
+    EXPECT_EQ((Hex(offer[3]).value_or(0) & 0x800) != 0, std::string(variant.codeSize) == "64")
         << "the 64-bit choice goes with 64-bit code: " << offer[3];
 
     // The parse is clean: no line of the parser and no error.
