@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/utf8.h"
 
 namespace kv::cli {
@@ -34,13 +38,25 @@ void OutputBuffer::AppendUtf16(std::u16string_view text) {
   char* out = start;
   const char16_t* in = text.data();
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen ASCII units at a time: one test for all of them, one pack.
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; i + 16 <= n; i += 16, out += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), _mm_setzero_si128())) != 0xFFFF) {
+      break;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+  }
+#endif
   // Eight ASCII units at a time (one test for all eight), then unit by unit.
   for (; i + 8 <= n; i += 8, out += 8) {
     std::uint64_t low;
-    std::uint64_t high;
+    std::uint64_t high8;
     std::memcpy(&low, in + i, sizeof low);
-    std::memcpy(&high, in + i + 4, sizeof high);
-    if (((low | high) & 0xFF80FF80FF80FF80u) != 0) break;
+    std::memcpy(&high8, in + i + 4, sizeof high8);
+    if (((low | high8) & 0xFF80FF80FF80FF80u) != 0) break;
     for (int k = 0; k < 8; ++k) out[k] = static_cast<char>(in[i + k]);
   }
   for (; i < n; ++i) {

@@ -26,6 +26,8 @@ void BComment::SetComment(Address address, const char16_t* text) {
 }
 
 const char16_t* BComment::TextAt(Address address) const {
+  // Every line of a walk asks; most documents have few comments or none.
+  if (table_.Count() == 0) return nullptr;
   const int found = table_.Find(address);
   return found >= 0 ? table_.At(found).text : nullptr;
 }

@@ -58,7 +58,11 @@ std::int32_t DizaBodylineCode::DecodeLine() {
   if (decodedAt_ != address_) {
     std::int32_t valid = 0;
     const std::uint8_t* bytes = WindowAt(address_, kMaxInstructionLength, &valid);
-    if (bytes != nullptr && valid > 0) {
+    if (bytes != nullptr && valid == kMaxInstructionLength) {
+      std::memcpy(instruction_, bytes, kMaxInstructionLength);
+      std::memset(instruction_ + kMaxInstructionLength, 0, sizeof(instruction_) - kMaxInstructionLength);
+      decodedLength_ = engine->Decode(address_, instruction_);
+    } else if (bytes != nullptr && valid > 0) {
       std::memcpy(instruction_, bytes, static_cast<std::size_t>(valid));
       std::memset(instruction_ + valid, 0, sizeof(instruction_) - static_cast<std::size_t>(valid));
       decodedLength_ = engine->Decode(address_, instruction_);

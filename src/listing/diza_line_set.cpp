@@ -14,13 +14,22 @@ std::uint8_t Clamp255(std::int32_t count) { return static_cast<std::uint8_t>(std
 
 }  // namespace
 
-DizaLineSet DizaLineSet::Take(FileDocument& document, const DizaTable& table, Address lineStart, bool onlineLines) {
+DizaLineSet DizaLineSet::Take(FileDocument& document, const DizaTable& table, Address lineStart, bool onlineLines,
+                              const std::uint32_t* regionAttributes) {
   DizaLineSet set;
   set.lineStart = lineStart;
-  const Diza* region = lineStart >= 0 ? table.RegionOf(lineStart) : nullptr;
-  if (region == nullptr || IsDizaEnd(region->attributes) || document.Segments().FindSegment(lineStart) == nullptr) return set;
-  set.attributes = region->attributes;
-  set.counts[DizaKind(region->attributes)] = 1;
+  if (lineStart < 0) return set;
+  std::uint32_t attributes = 0;
+  if (regionAttributes != nullptr) {
+    attributes = *regionAttributes;
+  } else {
+    const Diza* region = table.RegionOf(lineStart);
+    if (region == nullptr) return set;
+    attributes = region->attributes;
+  }
+  if (IsDizaEnd(attributes) || document.Segments().FindSegment(lineStart) == nullptr) return set;
+  set.attributes = attributes;
+  set.counts[DizaKind(attributes)] = 1;
   set.counts[kDizaComment] = Clamp255(document.LineComments().LineCount(lineStart));
   set.counts[kDizaName] = Clamp255(document.Names().NameCountAt(lineStart));
   if (onlineLines && !document.Collapses().IsClosed(lineStart)) {

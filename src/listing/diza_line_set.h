@@ -49,8 +49,11 @@ struct DizaLineSet {
   std::uint32_t attributes = 0;  // of the body line's region
 
   // The lines of lineStart (a line start of the listing). onlineLines false
-  // leaves the on-line comment lines out.
-  static DizaLineSet Take(FileDocument& document, const DizaTable& table, Address lineStart, bool onlineLines);
+  // leaves the on-line comment lines out. regionAttributes, when given, are
+  // the attributes of the region that holds lineStart (a walk that holds the
+  // region's line object knows them), saving the region search.
+  static DizaLineSet Take(FileDocument& document, const DizaTable& table, Address lineStart, bool onlineLines,
+                          const std::uint32_t* regionAttributes = nullptr);
 
   bool Empty() const { return total == 0; }
   std::uint8_t Count(std::uint32_t group) const { return group < kDizaLineGroups ? counts[group] : 0; }

@@ -7,6 +7,7 @@
 
 #include "document/file_document.h"
 #include "listing/diza.h"
+#include "listing/diza_line.h"
 
 namespace kv {
 
@@ -105,7 +106,11 @@ bool BBDizaWalk::Enter(Address lineStart, bool last) {
     MakeEmpty();
     return false;
   }
-  set_ = DizaLineSet::Take(*document_, *table_, lineStart, onlineLines_);
+  // The line object the walk holds usually serves lineStart's region already.
+  std::uint32_t attributes = 0;
+  const bool known = table_->CachedRegionHolds(lines_, lineStart);
+  if (known) attributes = lines_.line->Attributes();
+  set_ = DizaLineSet::Take(*document_, *table_, lineStart, onlineLines_, known ? &attributes : nullptr);
   if (set_.Empty()) {
     MakeEmpty();
     return false;

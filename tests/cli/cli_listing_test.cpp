@@ -206,6 +206,38 @@ TEST_F(CliListing, CommentLinesNamesAndOnLineCommentsHaveTheirOwnKinds) {
             "00401009\tcode\tC3\tretn\n");
 }
 
+// Text goes to the output through a copy of many ASCII units at a time: a
+// character beyond ASCII at any place of a line, a pair of surrogates across
+// the place where such a copy would end, must come out as its UTF-8 form.
+TEST_F(CliListing, TextBeyondAsciiComesOutAsUtf8AtAnyPlaceOfALine) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 34; ++k) lines.push_back(std::string(k, 'a') + "\xC3\xA9" + std::string(20 - k % 7, 'b'));
+  for (int k = 6; k < 18; ++k) lines.push_back(std::string(k, 'c') + "\xF0\x9F\x98\x80" + "d");
+  lines.push_back(std::string(16, 'e') + "\xE2\x82\xAC");
+  lines.push_back(std::string(40, 'f'));
+  std::string text;
+  std::string expected;
+  for (const std::string& line : lines) {
+    text += (text.empty() ? "" : "\\n") + line;
+    expected += "00401000\tcomment\t\t" + line + "\n";
+  }
+  Write("parsers/wide.lua",
+        "function ApiVersionUsed() return 2506 end\n"
+        "function KvnTitle() return 'Wide' end\n"
+        "function IKnowThisFile(path)\n"
+        "  if path:sub(-4) ~= '.wid' then return -1, 0, 0, 0 end\n"
+        "  return 0x401000, 32, 1, 0\n"
+        "end\n"
+        "function ParseFile(id, path, base, codesize)\n"
+        "  KvnFileAddCodeSegment(id, base, 0, 0x13, 0x13)\n"
+        "  KvnFileCommentline(id, base, '" + text + "')\n"
+        "  return 1\n"
+        "end\n");
+  const CliResult result = Run("listing", Write("t.wid", kCodeBytes.substr(0, 0x13)), {"--to", "401001"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, expected + "00401000\tcode\t55\tpush         ebp\n");
+}
+
 TEST_F(CliListing, ANotReadyDocumentPrintsNothing) {
   Write("parsers/failing.lua",
         "function ApiVersionUsed() return 2506 end\n"
