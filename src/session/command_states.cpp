@@ -36,8 +36,13 @@ bool ListingCursor::OnBytesLine() const {
   return !line.IsEmpty() && IsDizaBodyGroup(DizaLineGroup(line.line));
 }
 
-ListingCursor CursorOfPage(FileDocument& document, const WalkPage& page, Address clickAddress) {
+ListingCursor CursorOfPage(FileDocument& document, const WalkPage& page, Address clickAddress,
+                           const PageSelection* selection) {
   ListingCursor cursor;
+  if (selection != nullptr &&
+      selection->ByteRange(document, &cursor.selectionStart, &cursor.selectionLength)) {
+    cursor.selection = selection->State();
+  }
   cursor.line = page.Row(page.Cursor());
   if (cursor.line.IsEmpty()) return cursor;
   cursor.address = cursor.line.address;

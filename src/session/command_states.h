@@ -33,15 +33,12 @@
 
 #include "document/diza_pos.h"
 #include "foundation/types.h"
+#include "listing/page_selection.h"
 
 namespace kv {
 
 class FileDocument;
 class WalkPage;
-
-// The selection of the listing: none, extending (its other end follows the
-// cursor while Shift is held) or fixed.
-enum class SelectionState : std::uint8_t { kNone = 0, kExtending = 1, kFixed = 2 };
 
 // What the listing window knows when it refreshes its buttons.
 struct ListingCursor {
@@ -65,11 +62,13 @@ struct ListingCursor {
   bool OnBytesLine() const;
 };
 
-// The cursor of page as the commands see it (no selection, no active find
-// pane: the caller adds them): the cursor row's position, and as the address
-// the click address when it lies in the bytes of the cursor row's line, else
-// the row's address. Without a cursor row the address is -1.
-ListingCursor CursorOfPage(FileDocument& document, const WalkPage& page, Address clickAddress);
+// The cursor of page as the commands see it (the active find pane is the
+// caller's to add): the cursor row's position, and as the address the click
+// address when it lies in the bytes of the cursor row's line, else the row's
+// address (-1 without a cursor row); the selection's state and byte range
+// when one is given.
+ListingCursor CursorOfPage(FileDocument& document, const WalkPage& page, Address clickAddress,
+                           const PageSelection* selection = nullptr);
 
 class ListingCommandStates {
  public:

@@ -194,6 +194,17 @@ TEST(CommandStatesTest, TheClickAddressCountsOnlyInsideTheCursorLine) {
     EXPECT_EQ(cursor.line, page.Row(c.cursorRow));
     EXPECT_FALSE(cursor.HasSelection());
   }
+  // A selection from the mov to the nop after it, as the commands see it.
+  PageSelection selection;
+  selection.StartAt(DIZA_POS{0x1000, kBody});
+  selection.AfterMove(DIZA_POS{0x1005, kBody});
+  selection.ShiftReleased();
+  page.SetCursor(1);
+  const ListingCursor cursor = CursorOfPage(doc.Doc(), page, kNoAddress, &selection);
+  EXPECT_EQ(cursor.selection, SelectionState::kFixed);
+  EXPECT_EQ(cursor.selectionStart, 0x1000);
+  EXPECT_EQ(cursor.selectionLength, 6);
+  EXPECT_EQ(cursor.address, 0x1005);
 }
 
 TEST(CommandStatesTest, ADataDocumentHasNoCodeAndNoBookmarkSteps) {
