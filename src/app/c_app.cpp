@@ -1,0 +1,72 @@
+#include "app/c_app.h"
+
+#include <QMessageBox>
+#include <QStringList>
+#include <cstdio>
+
+#include "config/options_path.h"
+#include "decode/decode_data.h"
+#include "platform/command_line.h"
+#include "platform/version.h"
+#include "session/session.h"
+#include "ui/start_screen.h"
+#include "ui/v_app.h"
+
+namespace kv::app {
+namespace {
+
+constexpr int kInitialWidth = 1100;
+constexpr int kInitialHeight = 720;
+
+std::vector<ui::BannerLine> Banner() {
+  return {{0, QString()},
+          {1, QString("%1 build %2").arg(kProductName).arg(kBuildNumber)},
+          {0, QString()},
+          {2, QString("x86 disassembler and hex viewer, version %1").arg(kVersionText)},
+          {0, QString()}};
+}
+
+}  // namespace
+
+AppPaths DefaultAppPaths() { return AppPaths{DefaultOptionsPath(), std::nullopt}; }
+
+CApp::CApp()
+    : usageBox_([](const QString& text) { QMessageBox::critical(nullptr, kProductName, text); }) {}
+
+CApp::~CApp() {
+  window_.reset();
+  session_.reset();
+}
+
+bool CApp::InitInstance(const std::vector<std::string>& arguments, const AppPaths& paths) {
+  CommandLine commandLine;
+  if (!commandLine.Parse(arguments)) {
+    usageBox_(QString::fromStdString(commandLine.Message()));
+    return false;
+  }
+  InitDecodeOptions();
+  std::string optionsError;
+  session_ = std::make_unique<Session>(paths.optionsPath, paths.parserDir, &optionsError);
+  if (!optionsError.empty()) {
+    session_->StartLog().LogError(u"Options not loaded, defaults used: %s",
+                                  StringW::FromUtf8(optionsError).c_str());
+  }
+  window_ = std::make_unique<ui::VApp>(*session_, Banner());
+  window_->resize(kInitialWidth, kInitialHeight);
+  QStringList files;
+  for (const std::string& file : commandLine.Files()) files << QString::fromStdString(file);
+  window_->SetStartFiles(files);
+  window_->show();
+  window_->PostStart();
+  return true;
+}
+
+int CApp::ExitInstance() {
+  if (session_ != nullptr && !session_->OptionsPath().empty()) {
+    std::string error;
+    if (!session_->SaveOptions(&error)) std::fprintf(stderr, "korvane: options not saved: %s\n", error.c_str());
+  }
+  return 0;
+}
+
+}  // namespace kv::app

@@ -1,0 +1,177 @@
+#include "ui/file_pane.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "document/file_document.h"
+#include "document/messages.h"
+#include "platform/lock.h"
+#include "session/file_window_routing.h"
+#include "ui/qt_text.h"
+#include "ui/window_events.h"
+
+namespace kv::ui {
+
+FilePane::FilePane(QWidget* parent)
+    : QWidget(parent), segments_(new QListWidget), log_(new QPlainTextEdit), status_(new QLabel) {
+  auto* splitter = new QSplitter(Qt::Vertical);
+  segments_->setObjectName("segments");
+  log_->setObjectName("log");
+  log_->setReadOnly(true);
+  log_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  segments_->setFont(mono);
+  log_->setFont(mono);
+  splitter->addWidget(segments_);
+  splitter->addWidget(log_);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 2);
+  status_->setObjectName("status");
+  status_->setFrameShape(QFrame::StyledPanel);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(splitter, 1);
+  layout->addWidget(status_);
+}
+
+FilePane::~FilePane() {
+  // The document detaches from this window before the widgets go; events it
+  // posted meanwhile are dropped with the window.
+  document_.reset();
+}
+
+void FilePane::TakeDocument(std::unique_ptr<FileDocument> document) {
+  document_ = std::move(document);
+  attached_.store(document_.get());
+  RefreshSegments();
+  RefreshLog();
+}
+
+QString FilePane::StatusText() const { return status_->text(); }
+
+QStringList FilePane::SegmentRows() const {
+  QStringList rows;
+  for (int i = 0; i < segments_->count(); ++i) rows << segments_->item(i)->text();
+  return rows;
+}
+
+QString FilePane::LogText() const { return log_->toPlainText(); }
+
+bool FilePane::OnInterfaceThread() const { return QThread::currentThread() == thread(); }
+
+void FilePane::Send(const Message& message, Route route) {
+  if (!OnInterfaceThread()) {
+    Post(message, route);
+    return;
+  }
+  OnMessage(message, route);
+}
+
+void FilePane::Post(const Message& message, Route route) {
+  QCoreApplication::postEvent(this, new MessageEvent(message, route));
+}
+
+void FilePane::AttachDocument(FileDocument* document, std::uint32_t) { attached_.store(document); }
+
+void FilePane::OnLogLine(std::int32_t, const LogLine&, bool) { PostLogChanged(); }
+
+void FilePane::OnLogLinesDropped(std::int32_t) { PostLogChanged(); }
+
+void FilePane::OnStatusText(const StringW& text) {
+  {
+    std::lock_guard<std::mutex> guard(statusMutex_);
+    pendingStatus_ = text;
+  }
+  QCoreApplication::postEvent(this, new QEvent(kStatusTextEvent));
+}
+
+void FilePane::PostLogChanged() {
+  if (!logChangePosted_.exchange(true)) QCoreApplication::postEvent(this, new QEvent(kLogChangedEvent));
+}
+
+bool FilePane::event(QEvent* event) {
+  switch (static_cast<int>(event->type())) {
+    case kMessageEvent: {
+      const auto* posted = static_cast<MessageEvent*>(event);
+      OnMessage(posted->GetMessage(), posted->GetRoute());
+      return true;
+    }
+    case kLogChangedEvent:
+      logChangePosted_.store(false);
+      RefreshLog();
+      return true;
+    case kStatusTextEvent: {
+      StringW text;
+      {
+        std::lock_guard<std::mutex> guard(statusMutex_);
+        text = pendingStatus_;
+      }
+      status_->setText(ToQString(text));
+      return true;
+    }
+    default:
+      return QWidget::event(event);
+  }
+}
+
+void FilePane::OnMessage(const Message& message, Route route) {
+  FileDocument* document = attached_.load();
+  if (route == Route::kListing || document == nullptr) return;
+  RouteFileWindowMessage(*document, message);
+  switch (message.id) {
+    case kMsgSegments:
+      RefreshSegments();
+      break;
+    case kMsgParseRun:
+      if (message.wParam == 0) RefreshSegments();
+      break;
+    case kMsgDocumentAttach:
+      if (message.wParam == 0) status_->clear();
+      break;
+    default:
+      break;
+  }
+}
+
+void FilePane::RefreshSegments() {
+  segments_->clear();
+  FileDocument* document = attached_.load();
+  if (document == nullptr) return;
+  LockGuard guard(document->MarkupLock());
+  for (std::int32_t i = 0; i < document->SegmentCount(); ++i) {
+    const KSegment* segment = document->SegmentAt(i);
+    const QString kind = segment->IsCode() ? QString("code%1").arg(segment->CodeSize()) : QString("data");
+    segments_->addItem(QString("%1  %2  %3  %4")
+                           .arg(ToQString(document->TextOf(segment->Start()).View()))
+                           .arg(ToQString(document->TextOf(segment->End()).View()))
+                           .arg(kind, -6)
+                           .arg(ToQString(segment->Name())));
+  }
+}
+
+void FilePane::RefreshLog() {
+  FileDocument* document = attached_.load();
+  if (document == nullptr) return;
+  const std::vector<LogLine> lines = document->GetLog().Lines();
+  log_->clear();
+  QTextCharFormat plain;
+  QTextCharFormat error;
+  error.setForeground(QColor(255, 0, 0));
+  QTextCursor cursor(log_->document());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) cursor.insertBlock();
+    cursor.insertText(ToQString(lines[i].text), lines[i].style == kLogStyleError ? error : plain);
+  }
+  log_->moveCursor(QTextCursor::End);
+}
+
+}  // namespace kv::ui

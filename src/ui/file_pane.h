@@ -1,0 +1,82 @@
+// FilePane: the file window of one tab, the Qt side of the core's
+// DocumentWindow.
+//
+// It owns its document and destroys it before itself. Messages sent on the
+// interface thread are handled at once; messages posted from workers (or a
+// Send that arrives on a worker) become MessageEvents handled by the event
+// loop. Every message for the window first goes through
+// RouteFileWindowMessage, which runs the document's parse completion, the
+// finish steps and the finds' reports, then the window's own panes follow.
+// Log lines and status texts arrive on any thread under the document's log
+// lock: they only mark the log as changed (one event per burst) or store the
+// text, and the event loop shows them later, outside every lock.
+//
+// Until the listing window exists the file window shows the document's
+// segments above its log and a status line below. Interface thread, except
+// where a member says otherwise.
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "document/document_window.h"
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace kv {
+class FileDocument;
+}
+
+namespace kv::ui {
+
+class FilePane final : public QWidget, public DocumentWindow {
+  Q_OBJECT
+
+ public:
+  explicit FilePane(QWidget* parent = nullptr);
+  ~FilePane() override;
+
+  // The document made for this window (it was attached while it was made).
+  void TakeDocument(std::unique_ptr<FileDocument> document);
+  FileDocument* Document() const { return attached_.load(); }
+
+  // What the panes show (for the tests and the tab list).
+  QString StatusText() const;
+  QStringList SegmentRows() const;
+  QString LogText() const;
+
+  // MessageSink; OnInterfaceThread and Post on any thread.
+  bool OnInterfaceThread() const override;
+  void Send(const Message& message, Route route) override;
+  void Post(const Message& message, Route route) override;
+  // DocumentWindow.
+  void AttachDocument(FileDocument* document, std::uint32_t id) override;
+  // LogListener: any thread, under the log lock.
+  void OnLogLine(std::int32_t index, const LogLine& line, bool completed) override;
+  void OnLogLinesDropped(std::int32_t count) override;
+  void OnStatusText(const StringW& text) override;
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void OnMessage(const Message& message, Route route);
+  void PostLogChanged();
+  void RefreshLog();
+  void RefreshSegments();
+
+  std::atomic<FileDocument*> attached_{nullptr};
+  std::unique_ptr<FileDocument> document_;
+  QListWidget* segments_;
+  QPlainTextEdit* log_;
+  QLabel* status_;
+  std::atomic<bool> logChangePosted_{false};
+  std::mutex statusMutex_;
+  StringW pendingStatus_;
+};
+
+}  // namespace kv::ui

@@ -1,0 +1,89 @@
+// StartScreen: what the main window shows while no file tab is active.
+//
+// StartPane is an empty grey area (the grey theme's start colour) that asks
+// for the Open command on a double click and takes dropped files: only the
+// first dropped local file is used. StartLogPane shows the start log: the
+// banner (product name and build in the navy style, then the address style)
+// followed by the session's start log, which it listens to. The start log's
+// lines arrive on any thread under the log's lock; the pane only posts an
+// event and reads the lines again on the interface thread. It docks on the
+// right with 35 percent of the width. Interface thread, except the listener.
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <vector>
+
+#include "document/document_log.h"
+
+class QPlainTextEdit;
+
+namespace kv::ui {
+
+class StartPane final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit StartPane(QWidget* parent = nullptr);
+
+ signals:
+  void openRequested();
+  void fileDropped(const QString& path);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+};
+
+// A banner line: its style (1 navy, 2 light blue, 0 plain) and text.
+struct BannerLine {
+  int style = 0;
+  QString text;
+};
+
+class StartLogPane final : public QWidget, public LogListener {
+  Q_OBJECT
+
+ public:
+  StartLogPane(DocumentLog& log, std::vector<BannerLine> banner, QWidget* parent = nullptr);
+  ~StartLogPane() override;
+
+  QString Text() const;
+
+  void OnLogLine(std::int32_t index, const LogLine& line, bool completed) override;
+  void OnLogLinesDropped(std::int32_t count) override;
+  void OnStatusText(const StringW&) override {}
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void PostChanged();
+  void Refresh();
+
+  DocumentLog& log_;
+  std::vector<BannerLine> banner_;
+  QPlainTextEdit* text_;
+  std::atomic<bool> changePosted_{false};
+};
+
+class StartScreen final : public QWidget {
+  Q_OBJECT
+
+ public:
+  StartScreen(DocumentLog& startLog, std::vector<BannerLine> banner, QWidget* parent = nullptr);
+
+  StartPane* Pane() const { return pane_; }
+  StartLogPane* LogPane() const { return logPane_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  StartPane* pane_;
+  StartLogPane* logPane_;
+};
+
+}  // namespace kv::ui

@@ -1,0 +1,158 @@
+#include "ui/v_app.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QStackedWidget>
+
+#include "config/command_ids.h"
+#include "document/document_list.h"
+#include "document/file_document.h"
+#include "foundation/abort_flag.h"
+#include "platform/lock.h"
+#include "platform/version.h"
+#include "session/activities.h"
+#include "session/main_window_rules.h"
+#include "session/session.h"
+#include "ui/abort_question.h"
+#include "ui/file_pane.h"
+#include "ui/file_tabber.h"
+#include "ui/open_file_dialog.h"
+#include "ui/qt_text.h"
+#include "ui/start_screen.h"
+#include "ui/window_events.h"
+
+namespace kv::ui {
+
+VApp::VApp(Session& session, std::vector<BannerLine> banner, QWidget* parent)
+    : QMainWindow(parent),
+      session_(session),
+      start_(new StartScreen(session.StartLog(), std::move(banner))),
+      tabber_(new FileTabber),
+      abortQuestion_(std::make_unique<MessageBoxAbortQuestion>(this)) {
+  setObjectName("VApp");
+  setWindowTitle(QString("%1 %2").arg(kProductName).arg(kBuildNumber));
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  auto* central = new QStackedWidget;
+  central->addWidget(start_);
+  central->addWidget(tabber_);
+  setCentralWidget(central);
+
+  QMenu* file = menuBar()->addMenu("&File");
+  open_ = file->addAction("&Open...");
+  open_->setData(static_cast<int>(kCmdOpen));
+  close_ = file->addAction("&Close");
+  close_->setData(static_cast<int>(kCmdClose));
+  options_ = menuBar()->addAction("&Options");
+  options_->setData(static_cast<int>(kCmdOptions));
+  connect(open_, &QAction::triggered, this, [this] { Open(true); });
+  connect(close_, &QAction::triggered, this, [this] { tabber_->CloseActiveTab(); });
+  // The options dialog comes with the options pane; until then 310 does nothing.
+
+  connect(start_->Pane(), &StartPane::openRequested, this, [this] { Open(true); });
+  connect(start_->Pane(), &StartPane::fileDropped, this, [this](const QString& path) {
+    session_.Open().fileName = ToStringW(path);
+    // As a posted command, so the drop ends before the dialog runs.
+    QMetaObject::invokeMethod(this, [this] { Open(true); }, Qt::QueuedConnection);
+  });
+  connect(tabber_, &FileTabber::openRequested, this, [this] { Open(true); });
+  connect(tabber_, &FileTabber::activeTabChanged, this, [this](int index) {
+    if (index < 0) ShowStartScreen();
+    UpdateMenu();
+  });
+  ProcessAbortFlag().SetQuestion(abortQuestion_.get());
+  ShowStartScreen();
+  UpdateMenu();
+}
+
+VApp::~VApp() {
+  ProcessAbortFlag().SetQuestion(nullptr);
+  // The file windows (and their documents) go before the session's parsers.
+  while (tabber_->Count() > 0) {
+    FilePane* window = tabber_->Window(0);
+    if (FileDocument* document = window->Document()) document->Close();
+    tabber_->RemoveTab(0);
+    delete window;
+  }
+}
+
+void VApp::PostStart() { QCoreApplication::postEvent(this, new QEvent(kStartEvent)); }
+
+bool VApp::event(QEvent* event) {
+  if (event->type() == kStartEvent) {
+    OnStart();
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void VApp::OnStart() {
+  for (const QString& file : startFiles_) OpenFile(file, true);
+  emit startFinished();
+}
+
+bool VApp::OpenFile(const QString& path, bool activate) {
+  session_.Open().fileName = ToStringW(path);
+  return Open(activate);
+}
+
+bool VApp::Open(bool activate) {
+  DOpenfile dialog(session_.Parsers(), session_.Open(), this);
+  dialog_ = &dialog;
+  const bool confirmed = dialog.Run();
+  dialog_ = nullptr;
+  if (!confirmed) return false;
+  auto* window = new FilePane;
+  std::unique_ptr<FileDocument> document = session_.OpenDocument(window);
+  if (document == nullptr) {
+    delete window;
+    return false;
+  }
+  window->TakeDocument(std::move(document));
+  ShowTabs();
+  const int index = tabber_->AddTab(window, QFileInfo(ToQString(session_.Open().fileName)).fileName(), true);
+  if (activate) tabber_->ActivateTab(index);
+  if (tabber_->ActiveIndex() == index) window->setFocus();
+  UpdateMenu();
+  return true;
+}
+
+bool VApp::StartScreenShown() const {
+  return static_cast<QStackedWidget*>(centralWidget())->currentWidget() == start_;
+}
+
+void VApp::ShowTabs() { static_cast<QStackedWidget*>(centralWidget())->setCurrentWidget(tabber_); }
+
+void VApp::ShowStartScreen() { static_cast<QStackedWidget*>(centralWidget())->setCurrentWidget(start_); }
+
+void VApp::UpdateMenu() {
+  const MainMenuState state = MainMenuStateFor(tabber_->ActiveIndex() >= 0);
+  open_->setEnabled(state.open);
+  close_->setEnabled(state.close);
+}
+
+void VApp::closeEvent(QCloseEvent* event) {
+  if (AnyActivityRunning(OpenDocuments())) {
+    if (!ProcessAbortFlag().RequestAbort(kAbortAllOperations)) {
+      event->ignore();
+      return;
+    }
+    LockGuard guard(OpenDocuments().Lock());
+    for (std::int32_t i = 0; i < OpenDocuments().Count(); ++i) {
+      FileDocument* document = OpenDocuments().At(i);
+      document->Find(0).abort = true;
+      document->Find(1).abort = true;
+    }
+  }
+  while (tabber_->CloseActiveTab()) {
+  }
+  if (tabber_->Count() > 0) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace kv::ui
+

@@ -1,0 +1,94 @@
+// VApp: the program's main window.
+//
+// It shows either the start screen (no tab active) or the file tabs, holds
+// the main menu (99: "&File" with "&Open..." 301 and "&Close" 302, and
+// "&Options" 310) whose enable states follow the main window's rules on every
+// change of the active tab, and answers the start message by opening each
+// file of the command line through the open-file dialog. Open (301) shows
+// the dialog with the session's open record and, on OK, makes a file window
+// with the session's document and adds its tab. Closing the window asks the
+// abort question "all operations" while any document's activity runs (No
+// keeps everything); after Yes the find slots of every document are told to
+// stop; then the active tab is closed until none is left or one refuses, and
+// the window stays open while a tab is left. It cannot be made smaller than
+// 800 x 600. Interface thread.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QAction;
+
+namespace kv {
+class Session;
+}
+
+namespace kv::ui {
+
+class DOpenfile;
+class FilePane;
+class FileTabber;
+class MessageBoxAbortQuestion;
+class StartScreen;
+struct BannerLine;
+
+inline constexpr int kMainMenuId = 99;
+inline constexpr int kMinimumWidth = 800;
+inline constexpr int kMinimumHeight = 600;
+
+class VApp final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  VApp(Session& session, std::vector<BannerLine> banner, QWidget* parent = nullptr);
+  ~VApp() override;
+
+  // The files the start message opens, in order.
+  void SetStartFiles(const QStringList& files) { startFiles_ = files; }
+  // Posts the start message (the event loop delivers it).
+  void PostStart();
+
+  // Command 301: the open-file dialog with the open record; true when a
+  // document was opened. activate: its tab becomes the active one.
+  bool Open(bool activate = false);
+  // Drops and the command line: the name goes into the open record first.
+  bool OpenFile(const QString& path, bool activate);
+
+  FileTabber* Tabber() const { return tabber_; }
+  StartScreen* Start() const { return start_; }
+  QAction* OpenAction() const { return open_; }
+  QAction* CloseAction() const { return close_; }
+  QAction* OptionsAction() const { return options_; }
+  bool StartScreenShown() const;
+  // The dialog while Open shows it, else null (for the tests).
+  DOpenfile* OpenDialog() const { return dialog_; }
+  MessageBoxAbortQuestion* AbortQuestion() const { return abortQuestion_.get(); }
+
+ signals:
+  // The start message's files have all been offered.
+  void startFinished();
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ShowTabs();
+  void ShowStartScreen();
+  void UpdateMenu();
+  void OnStart();
+
+  Session& session_;
+  StartScreen* start_;
+  FileTabber* tabber_;
+  QAction* open_;
+  QAction* close_;
+  QAction* options_;
+  QStringList startFiles_;
+  DOpenfile* dialog_ = nullptr;
+  std::unique_ptr<MessageBoxAbortQuestion> abortQuestion_;
+};
+
+}  // namespace kv::ui

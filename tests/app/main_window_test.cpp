@@ -1,0 +1,208 @@
+// The main window over the session: start-up with and without files, the
+// usage box, the file tabs and their documents, the File menu's states and
+// dropped files on the start screen.
+#include <QAction>
+#include <QComboBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include "app_test_support.h"
+#include "document/file_document.h"
+#include "session/session.h"
+#include "ui/file_pane.h"
+#include "ui/file_tabber.h"
+#include "ui/start_screen.h"
+#include "ui/v_app.h"
+
+using kv::app::CApp;
+using kv::test::DialogAnswerer;
+using kv::ui::FileTabber;
+using kv::ui::VApp;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Runs first: the documents of this process get the identifiers 1, 2, 3.
+  void threeFilesOpenAsTabsOneTwoThreeAndClosingFollowsTheRules();
+  void startWithoutArgumentsShowsTheStartScreenAndNoDialog();
+  void badCommandLinesShowTheUsageBoxAndEndTheStart();
+  void cancelledDialogOpensNothing();
+  void droppingThreeFilesOpensTheDialogOnceForTheFirst();
+  void resizingStopsAt800x600();
+
+ private:
+  QTemporaryDir dir_;
+};
+
+void MainWindowTest::threeFilesOpenAsTabsOneTwoThreeAndClosingFollowsTheRules() {
+  const QStringList files = {kv::test::MakeDataFile(dir_, "one.bin", 4096),
+                             kv::test::MakeDataFile(dir_, "two.bin", 4096),
+                             kv::test::MakeDataFile(dir_, "three.bin", 4096)};
+  CApp app;
+  QVERIFY(app.InitInstance({files[0].toStdString(), files[1].toStdString(), files[2].toStdString()},
+                           kv::test::TestPaths()));
+  VApp* window = app.MainWindow();
+  DialogAnswerer answerer(window, DialogAnswerer::Accept);
+  QSignalSpy started(window, &VApp::startFinished);
+  QVERIFY(started.wait(20000));
+  QCOMPARE(answerer.Count(), 3);
+  QCOMPARE(answerer.FileNames(), files);
+
+  FileTabber* tabs = window->Tabber();
+  QCOMPARE(tabs->Count(), 3);
+  QVERIFY(!window->StartScreenShown());
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(tabs->Window(i)->Document()->Id(), static_cast<std::uint32_t>(i + 1));
+    QCOMPARE(tabs->Title(i), QFileInfo(files[i]).fileName());
+  }
+  // Each file was focused when it opened: the last one is active.
+  QCOMPARE(tabs->ActiveIndex(), 2);
+  QVERIFY(!window->OpenAction()->isEnabled());
+  QVERIFY(window->CloseAction()->isEnabled());
+  // The parse runs on a worker; its messages reach the window through the
+  // event loop and the internal parser's one segment shows.
+  for (int i = 0; i < 3; ++i) {
+    kv::ui::FilePane* pane = tabs->Window(i);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->Document()->IsReady(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pane->SegmentRows().size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(pane->LogText().contains(QFileInfo(files[i]).fileName()), 5000);
+  }
+
+  QVERIFY(tabs->ActivateTab(1));
+  window->CloseAction()->trigger();
+  QCOMPARE(tabs->Count(), 2);
+  QCOMPARE(tabs->ActiveIndex(), 1);
+  QCOMPARE(tabs->ActiveWindow()->Document()->Id(), 3u);
+  QVERIFY(tabs->ActiveWindow()->isVisible());
+  QVERIFY(!tabs->Window(0)->isVisible());
+
+  // The last tab closed: the one to its left becomes active.
+  QVERIFY(tabs->CloseActiveTab());
+  QCOMPARE(tabs->ActiveIndex(), 0);
+  QCOMPARE(tabs->ActiveWindow()->Document()->Id(), 1u);
+  QVERIFY(!window->OpenAction()->isEnabled());
+
+  QVERIFY(tabs->CloseActiveTab());
+  QCOMPARE(tabs->Count(), 0);
+  QVERIFY(window->StartScreenShown());
+  QVERIFY(window->OpenAction()->isEnabled());
+  QVERIFY(!window->CloseAction()->isEnabled());
+  QVERIFY(!tabs->CloseActiveTab());
+  QCOMPARE(kv::FileDocument::FindDocument(1), nullptr);
+}
+
+void MainWindowTest::startWithoutArgumentsShowsTheStartScreenAndNoDialog() {
+  CApp app;
+  QVERIFY(app.InitInstance({}, kv::test::TestPaths()));
+  VApp* window = app.MainWindow();
+  DialogAnswerer answerer(window, DialogAnswerer::Cancel);
+  QSignalSpy started(window, &VApp::startFinished);
+  QVERIFY(started.wait(5000));
+  QTest::qWait(100);
+  QCOMPARE(answerer.Count(), 0);
+  QVERIFY(window->isVisible());
+  QVERIFY(window->StartScreenShown());
+  QVERIFY(window->Start()->isVisible());
+  QVERIFY(!window->Tabber()->isVisible());
+  QCOMPARE(window->windowTitle(), QString("Korvane 2506"));
+  QCOMPARE(window->minimumSize(), QSize(800, 600));
+  QVERIFY(window->OpenAction()->isEnabled());
+  QVERIFY(!window->CloseAction()->isEnabled());
+  QVERIFY(window->OptionsAction()->isEnabled());
+  // The start log: the banner, then the lines of the shipped parsers.
+  const QString log = window->Start()->LogPane()->Text();
+  QVERIFY2(log.startsWith("\nKorvane build 2506\n"), qPrintable(log));
+  QVERIFY2(log.contains("elf.lua") && log.contains("'ELF' loaded"), qPrintable(log));
+  QVERIFY(log.indexOf("Korvane build") < log.indexOf("elf.lua"));
+}
+
+void MainWindowTest::badCommandLinesShowTheUsageBoxAndEndTheStart() {
+  const std::vector<std::vector<std::string>> lines = {
+      {"-x"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i"}, {"file", "-option=1"}};
+  for (const auto& arguments : lines) {
+    CApp app;
+    QStringList shown;
+    app.SetUsageBox([&](const QString& text) { shown << text; });
+    QVERIFY(!app.InitInstance(arguments, kv::test::TestPaths()));
+    QCOMPARE(shown, QStringList{"Usage: Korvane filename"});
+    QCOMPARE(app.MainWindow(), nullptr);
+  }
+  // Eight files are the most the command line takes.
+  CApp app;
+  bool usage = false;
+  app.SetUsageBox([&](const QString&) { usage = true; });
+  std::vector<std::string> eight;
+  for (int i = 0; i < 8; ++i) eight.push_back(dir_.filePath(QString("missing%1").arg(i)).toStdString());
+  QVERIFY(app.InitInstance(eight, kv::test::TestPaths()));
+  QVERIFY(!usage);
+  DialogAnswerer answerer(app.MainWindow(), DialogAnswerer::Cancel);
+  QSignalSpy started(app.MainWindow(), &VApp::startFinished);
+  QVERIFY(started.wait(10000));
+  QCOMPARE(answerer.Count(), 8);
+}
+
+void MainWindowTest::cancelledDialogOpensNothing() {
+  const QString file = kv::test::MakeDataFile(dir_, "cancel.bin", 512);
+  CApp app;
+  QVERIFY(app.InitInstance({file.toStdString()}, kv::test::TestPaths()));
+  DialogAnswerer answerer(app.MainWindow(), [](kv::ui::DOpenfile& dialog) {
+    QVERIFY(kv::test::WaitForOk(dialog));
+    DialogAnswerer::Cancel(dialog);
+  });
+  QSignalSpy started(app.MainWindow(), &VApp::startFinished);
+  QVERIFY(started.wait(10000));
+  QCOMPARE(answerer.Count(), 1);
+  QCOMPARE(app.MainWindow()->Tabber()->Count(), 0);
+  QVERIFY(app.MainWindow()->StartScreenShown());
+  QVERIFY(!app.GetSession()->Open().record);
+}
+
+void MainWindowTest::droppingThreeFilesOpensTheDialogOnceForTheFirst() {
+  const QStringList files = {kv::test::MakeDataFile(dir_, "drop1.bin", 256),
+                             kv::test::MakeDataFile(dir_, "drop2.bin", 256),
+                             kv::test::MakeDataFile(dir_, "drop3.bin", 256)};
+  CApp app;
+  QVERIFY(app.InitInstance({}, kv::test::TestPaths()));
+  VApp* window = app.MainWindow();
+  QSignalSpy started(window, &VApp::startFinished);
+  QVERIFY(started.wait(5000));
+  DialogAnswerer answerer(window, DialogAnswerer::Cancel);
+
+  kv::ui::StartPane* pane = window->Start()->Pane();
+  auto* mime = new QMimeData;
+  mime->setUrls({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1]), QUrl::fromLocalFile(files[2])});
+  const QPoint at = pane->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(pane, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(pane, &drop);
+  QTRY_COMPARE_WITH_TIMEOUT(answerer.Count(), 1, 5000);
+  QTest::qWait(200);
+  QCOMPARE(answerer.Count(), 1);
+  QCOMPARE(answerer.FileNames(), QStringList{files[0]});
+  delete mime;
+
+  // A dropped item that is not a file opens nothing.
+  auto* web = new QMimeData;
+  web->setUrls({QUrl("https://example.invalid/file.bin")});
+  QDropEvent notFile(at, Qt::CopyAction, web, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(pane, &notFile);
+  QTest::qWait(200);
+  QCOMPARE(answerer.Count(), 1);
+  delete web;
+}
+
+void MainWindowTest::resizingStopsAt800x600() {
+  CApp app;
+  QVERIFY(app.InitInstance({}, kv::test::TestPaths()));
+  VApp* window = app.MainWindow();
+  window->resize(300, 200);
+  QCOMPARE(window->size(), QSize(800, 600));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
