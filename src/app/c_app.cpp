@@ -6,6 +6,7 @@
 
 #include "config/options_path.h"
 #include "decode/decode_data.h"
+#include "document/file_document.h"
 #include "platform/command_line.h"
 #include "platform/version.h"
 #include "session/session.h"
@@ -35,6 +36,9 @@ CApp::CApp()
 
 CApp::~CApp() {
   window_.reset();
+  // A document closed while its parser still ran is destroyed once the parser
+  // returns; the parsers go with the session, after it.
+  FileDocument::WaitForReleasedDocuments();
   session_.reset();
 }
 
