@@ -33,7 +33,7 @@ FilePane::FilePane(QWidget* parent)
   splitter->addWidget(segments_);
   splitter->addWidget(log_);
   splitter->setStretchFactor(0, 1);
-  splitter->setStretchFactor(1, 2);
+  splitter->setStretchFactor(1, 1);
   status_->setObjectName("status");
   status_->setFrameShape(QFrame::StyledPanel);
   auto* layout = new QVBoxLayout(this);

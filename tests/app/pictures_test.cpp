@@ -6,7 +6,12 @@
 #include <QTest>
 
 #include "app_test_support.h"
+#include "document/file_document.h"
+#include "session/activities.h"
 #include "session/session.h"
+#include "ui/file_pane.h"
+#include "ui/file_tabber.h"
+#include "ui/start_screen.h"
 #include "ui/open_file_dialog.h"
 #include "ui/v_app.h"
 
@@ -36,7 +41,20 @@ void PicturesTest::startScreenAndOpenFileDialog() {
   QTest::qWait(100);
   const QString picture = QString(KORVANE_PICTURE_DIR) + "/open_file_dialog.png";
   QVERIFY(dialog.grab().save(picture));
-  qInfo("pictures: %s %s", qPrintable(start), qPrintable(picture));
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+  // The document in its tab once its parse and scans have ended.
+  kv::test::DialogAnswerer answerer(window, kv::test::DialogAnswerer::Accept);
+  QVERIFY(window->OpenFile(file, true));
+  kv::ui::FilePane* pane = window->Tabber()->ActiveWindow();
+  QVERIFY(pane != nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(pane->Document()->IsReady(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!kv::ActivitiesOf(*pane->Document()).Any(), 20000);
+  QTest::qWait(200);
+  const QString tab = QString(KORVANE_PICTURE_DIR) + "/file_tab.png";
+  QVERIFY(window->grab().save(tab));
+  qInfo("pictures: %s %s %s", qPrintable(start), qPrintable(picture), qPrintable(tab));
 }
 
 QTEST_MAIN(PicturesTest)
