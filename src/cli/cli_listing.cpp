@@ -9,10 +9,11 @@
 // --from starts at the first line of the line that holds ADDR; --to stops
 // before the first line whose address is ADDR or higher. Closed collapses
 // show as the window shows them: the lines of their first address only.
-// The lines come from the rows of listing pages (page_rows.h), each page
-// filled in one walk that holds the markup lock for its rows, as the
-// listing window fills its page, and are written in the tab form of
-// WriteWalkLine straight into the output.
+// The lines come from the row source of the listing window (page_rows.h),
+// one row at a time through a cursor that holds the markup lock for a batch
+// of lines and is then made anew at the position it reached, as the window
+// does for each page; each row is written in the tab form of WriteWalkLine
+// straight into the output.
 #include <optional>
 #include <string>
 
@@ -28,7 +29,9 @@
 namespace kv::cli {
 namespace {
 
-constexpr int kRowsPerPage = 4096;
+// Lines per walk: the walker holds the markup lock for a batch of lines and
+// is then made anew at the position it reached.
+constexpr int kLinesPerWalk = 4096;
 
 // Prints the lines from the walk's start; false when the output failed.
 bool PrintListing(FileDocument& document, std::optional<Address> from, std::optional<Address> to,
@@ -39,21 +42,28 @@ bool PrintListing(FileDocument& document, std::optional<Address> from, std::opti
     if (from ? !walk.SetAddress(*from) : !walk.SetFirstLine()) return true;
     position = walk.Position();
   }
-  PageRows page;
   PageRowOptions options;
   options.colors = false;
-  while (!position.IsEmpty()) {
-    const std::int32_t lines = page.Fill(document, position, kRowsPerPage, options);
-    for (const PageRow& row : page.Rows().first(static_cast<std::size_t>(lines))) {
-      if (to && row.position.address >= *to) {
-        out.Flush();
-        return !out.Failed();
+  PageRow row;
+  for (bool more = true; more;) {
+    PageRowCursor cursor(document, position, options);
+    if (cursor.IsEmpty()) break;
+    for (int n = 0; n < kLinesPerWalk; ++n) {
+      if (to && cursor.Position().address >= *to) {
+        more = false;
+        break;
       }
-      if (!row.made) continue;
-      WriteWalkLine(out, row.address.View(), row.kind, row.bytes.data(), row.bytes.size(), row.text, row.online);
-      out.EndLine();
+      cursor.Fill(row);
+      if (row.made) {
+        WriteWalkLine(out, row.address.View(), row.kind, row.bytes.data(), row.bytes.size(), row.text, row.online);
+        out.EndLine();
+      }
+      if (!cursor.Next()) {
+        more = false;
+        break;
+      }
     }
-    position = page.Next();
+    position = cursor.Position();
   }
   out.Flush();
   return !out.Failed();

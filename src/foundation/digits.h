@@ -4,6 +4,7 @@
 // hexadecimal, 8 for a 32-bit value). No allocation, no locale.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace kv::digits {
@@ -13,15 +14,14 @@ inline constexpr char16_t kUpperHex[] = u"0123456789ABCDEF";
 // Upper-case hexadecimal with at least minDigits digits (0 gives no digit for
 // the value 0, as printf's "%.0X").
 inline int Hex(char16_t* out, std::uint64_t value, int minDigits) {
-  char16_t reversed[16];
-  int n = 0;
-  while (value != 0) {
-    reversed[n++] = kUpperHex[value & 0xF];
+  // Written from the last digit back: the length is known from the highest
+  // set bit, so no reversed copy is needed (every listing line pays this).
+  const int significant = (67 - std::countl_zero(value)) / 4 - (value == 0 ? 16 : 0);
+  const int length = significant > minDigits ? significant : minDigits;
+  for (int i = length - 1; i >= 0; --i) {
+    out[i] = kUpperHex[value & 0xF];
     value >>= 4;
   }
-  int length = 0;
-  for (int pad = minDigits - n; pad > 0; --pad) out[length++] = u'0';
-  while (n > 0) out[length++] = reversed[--n];
   return length;
 }
 

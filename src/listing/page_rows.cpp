@@ -14,15 +14,6 @@ namespace kv {
 
 namespace {
 
-// The walk of a fill, which also knows the next line start of the listing
-// with collapses unfolded (the gutter mark of a line inside a collapse
-// depends on it).
-class RowWalk final : public DizaWalk {
- public:
-  using DizaWalk::DizaWalk;
-  Address UnfoldedNextLineStart() { return NextLineStartOf(position_.address); }
-};
-
 // Line index of a comment text split at line feeds (a run of them is one
 // separator), carriage returns left out; empty when the text has fewer lines.
 void CommentLineInto(const char16_t* text, std::uint32_t index, std::u16string* out) {
@@ -43,7 +34,8 @@ void ClearRow(PageRow& row) {
   row.position = kEmptyPosition;
   row.group = 0;
   row.kind = "";
-  row.address = AddressText();
+  row.address.SetWidth(0);
+  row.address.Format(kNoAddress);
   row.bytes.clear();
   row.text.clear();
   row.colors.clear();
@@ -84,9 +76,26 @@ RowTextCells TextCellsOf(BDizaBodyLine& line, std::int32_t length) {
   return cells;
 }
 
-void FillBody(FileDocument& document, RowWalk& walk, const PageRowOptions& options, bool anyBookmark,
-              PageRow& row) {
-  BDizaBodyLine* line = walk.BodyLine();
+}  // namespace
+
+Address PageRow::ByteAtTextColumn(std::int32_t column) const {
+  if (cells.stride <= 0 || column < cells.first) return kNoAddress;
+  const std::int32_t i = (column - cells.first) / cells.stride;
+  return static_cast<std::size_t>(i) < bytes.size() ? position.address + i : kNoAddress;
+}
+
+// --- the cursor ----------------------------------------------------------------
+
+PageRowCursor::PageRowCursor(FileDocument& document, const DIZA_POS& top, const PageRowOptions& options)
+    : document_(document), options_(options), walk_(document), bookmarks_(document.Bookmarks().Lock()) {
+  // Asked once: a document without bookmarks spares every row the question.
+  anyBookmark_ = document.Bookmarks().Count() > 0;
+  walk_.SetOnlineLines(options.onlineLines);
+  walk_.SetPosition(top);
+}
+
+void PageRowCursor::FillBody(PageRow& row) {
+  BDizaBodyLine* line = walk_.BodyLine();
   if (line == nullptr) {
     row.made = false;
     return;
@@ -97,94 +106,82 @@ void FillBody(FileDocument& document, RowWalk& walk, const PageRowOptions& optio
   const std::uint8_t* bytes = line->Bytes();
   row.bytes.assign(bytes, bytes + length);
   row.text.assign(line->Text());
-  if (options.colors) {
+  if (options_.colors) {
     row.colors.resize(row.text.size());
     line->TextColors(row.colors.data());
   }
   const char* kind = DizaLineKindName(line->Attributes());
   if (*kind != '\0') row.kind = kind;
-  CommentLineInto(document.OnlineComments().TextAt(address), 0, &row.online);
+  CommentLineInto(document_.OnlineComments().TextAt(address), 0, &row.online);
   row.regionStart = line->RegionStart() == address;
-  if (anyBookmark) row.bookmark = document.Bookmarks().BookmarkColour(address, length);
+  if (anyBookmark_) row.bookmark = document_.Bookmarks().BookmarkColour(address, length);
   row.cells = TextCellsOf(*line, length);
 }
 
-// anyBookmark: the document has a bookmark (asked once per fill, under the
-// bookmark lock that the fill holds).
-void FillRow(FileDocument& document, RowWalk& walk, const PageRowOptions& options, bool anyBookmark,
-             PageRow& row) {
+CollapseMark PageRowCursor::GutterMark(const PageRow& row) {
+  const CollapseTable& collapses = document_.Collapses();
+  const _COLLAPSE* collapse = collapses.Innermost(row.position.address);
+  if (collapse == nullptr) return kMarkNone;
+  const DIZA_POS& at = row.position;
+  return CollapseMarkIn(collapses, *collapse, at, [&] {
+    std::uint32_t word = 0;
+    if (walk_.LineSet().NextWord(at.line, &word)) return at.address;
+    // On-line comment lines the page leaves out still follow the body line.
+    if (!options_.onlineLines && row.IsBody() && !collapses.IsClosed(at.address) &&
+        document_.OnlineComments().LineCount(at.address) > 0) {
+      return at.address;
+    }
+    return walk_.UnfoldedNextLineStart();
+  });
+}
+
+void PageRowCursor::Fill(PageRow& row) {
   ClearRow(row);
-  const DIZA_POS& at = walk.Position();
+  if (walk_.IsEmpty()) return;
+  const DIZA_POS& at = walk_.Position();
   row.position = at;
   row.group = DizaLineGroup(at.line);
   row.kind = DizaLineKindName(at.line);
-  row.address = document.TextOf(at.address);
+  row.address.SetWidth(document_.AddressWidth());
+  row.address.Format(at.address);
   const std::uint32_t index = DizaLineIndex(at.line);
   switch (row.group) {
     case kDizaComment:
-      CommentLineInto(document.LineComments().TextAt(at.address), index, &row.text);
+      CommentLineInto(document_.LineComments().TextAt(at.address), index, &row.text);
       break;
     case kDizaName:
-      if (const char16_t* name = document.Names().NameTextAt(at.address, static_cast<std::int32_t>(index))) {
+      if (const char16_t* name = document_.Names().NameTextAt(at.address, static_cast<std::int32_t>(index))) {
         row.text.assign(name);
       }
       break;
     case kDizaOnline:
       // The first line stands on the body line; these are the lines after it.
-      CommentLineInto(document.OnlineComments().TextAt(at.address), index + 1, &row.text);
+      CommentLineInto(document_.OnlineComments().TextAt(at.address), index + 1, &row.text);
       break;
     default:
-      FillBody(document, walk, options, anyBookmark, row);
+      FillBody(row);
       break;
   }
-  if (options.colors && !row.IsBody()) row.colors.assign(row.text.size(), kBodyColorText);
-
+  if (options_.colors && !row.IsBody()) row.colors.assign(row.text.size(), kBodyColorText);
   // Last, as it may move the walker's line object to another region.
-  const CollapseTable& collapses = document.Collapses();
-  if (const _COLLAPSE* collapse = collapses.Innermost(at.address)) {
-    row.collapse = CollapseMarkIn(collapses, *collapse, at, [&] {
-      std::uint32_t word = 0;
-      if (walk.LineSet().NextWord(at.line, &word)) return at.address;
-      // On-line comment lines the page leaves out still follow the body line.
-      if (!options.onlineLines && row.IsBody() && !collapses.IsClosed(at.address) &&
-          document.OnlineComments().LineCount(at.address) > 0) {
-        return at.address;
-      }
-      return walk.UnfoldedNextLineStart();
-    });
-  }
+  row.collapse = GutterMark(row);
 }
 
-}  // namespace
-
-Address PageRow::ByteAtTextColumn(std::int32_t column) const {
-  if (cells.stride <= 0 || column < cells.first) return kNoAddress;
-  const std::int32_t i = (column - cells.first) / cells.stride;
-  return static_cast<std::size_t>(i) < bytes.size() ? position.address + i : kNoAddress;
-}
+// --- the page ------------------------------------------------------------------
 
 std::int32_t PageRows::Fill(FileDocument& document, const DIZA_POS& top, std::int32_t count,
                             const PageRowOptions& options, PageRowMarks* marks) {
   count_ = std::max<std::int32_t>(count, 1);
   if (rows_.size() < static_cast<std::size_t>(count_)) rows_.resize(static_cast<std::size_t>(count_));
-  RowWalk walk(document);
-  LockGuard bookmarks(document.Bookmarks().Lock());
-  walk.SetOnlineLines(options.onlineLines);
-  walk.SetPosition(top);
-  const bool anyBookmark = document.Bookmarks().Count() > 0;
+  PageRowCursor cursor(document, top, options);
   std::int32_t lines = 0;
   for (std::int32_t i = 0; i < count_; ++i) {
-    if (i > 0) walk.Next();
-    PageRow& row = rows_[static_cast<std::size_t>(i)];
-    if (walk.IsEmpty()) {
-      ClearRow(row);
-      continue;
-    }
-    FillRow(document, walk, options, anyBookmark, row);
-    ++lines;
+    if (i > 0) cursor.Next();
+    cursor.Fill(rows_[static_cast<std::size_t>(i)]);
+    lines += cursor.IsEmpty() ? 0 : 1;
   }
-  walk.Next();
-  next_ = walk.Position();
+  cursor.Next();
+  next_ = cursor.Position();
   if (marks != nullptr) marks->Mark(document, std::span<PageRow>(rows_.data(), static_cast<std::size_t>(count_)));
   return lines;
 }

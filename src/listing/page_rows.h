@@ -16,6 +16,10 @@
 // listing does not include: Fill hands the made rows to a PageRowMarks, when
 // one is given, before it lets the locks go, and the marks fill those fields.
 //
+// PageRowCursor is the same walk one row at a time, for a reader that uses
+// each row before the next (the CLI prints a row and reuses it, so a long
+// run of lines keeps one row hot in the cache instead of a page of them).
+//
 // Cost: the body line object is the walker's own (one per region, one
 // decode per code line, no decoder clone per row); each row keeps its
 // buffers from fill to fill, so a fill of a page of the same size allocates
@@ -38,7 +42,9 @@
 #include "document/diza_pos.h"
 #include "foundation/address_text.h"
 #include "foundation/types.h"
+#include "listing/diza_walk.h"
 #include "listing/mark_state.h"
+#include "platform/lock.h"
 
 namespace kv {
 
@@ -98,6 +104,40 @@ class PageRowMarks {
 struct PageRowOptions {
   bool onlineLines = true;  // walk the on-line comment lines (false while their pane is hidden)
   bool colors = true;       // fill the colour indexes of the texts
+};
+
+// One walk from top, a row at a time; holds the locks of a fill for its life.
+class PageRowCursor {
+ public:
+  PageRowCursor(FileDocument& document, const DIZA_POS& top, const PageRowOptions& options = {});
+  PageRowCursor(const PageRowCursor&) = delete;
+  PageRowCursor& operator=(const PageRowCursor&) = delete;
+
+  // True past the end of the listing (or when top leads to no line).
+  bool IsEmpty() const { return walk_.IsEmpty(); }
+  const DIZA_POS& Position() const { return walk_.Position(); }
+  // Fills row with the line the cursor stands on; an empty row past the end.
+  void Fill(PageRow& row);
+  // One line down; false past the end.
+  bool Next() { return walk_.Next(); }
+
+ private:
+  // The collapsing walk that also knows the next line start with collapses
+  // unfolded (the gutter mark of a line inside a collapse depends on it).
+  class Walk final : public DizaWalk {
+   public:
+    using DizaWalk::DizaWalk;
+    Address UnfoldedNextLineStart() { return NextLineStartOf(position_.address); }
+  };
+
+  void FillBody(PageRow& row);
+  CollapseMark GutterMark(const PageRow& row);
+
+  FileDocument& document_;
+  PageRowOptions options_;
+  Walk walk_;            // the markup and name locks, first
+  LockGuard bookmarks_;  // then the bookmark lock
+  bool anyBookmark_;
 };
 
 class PageRows {
