@@ -43,7 +43,7 @@ void ReferIndex::Add(const _REFER_PAIR& pair) {
   ReferList& list = *list_;
   // Appending keeps the list sorted and unique even while pairs are pending:
   // the merge puts the pending ones among them and drops repeats.
-  if (!inFlight_ && (list.Count() == 0 || list.Last() < pair)) {
+  if (!inFlight_ && !hold_ && (list.Count() == 0 || list.Last() < pair)) {
     list.Append(pair);
     return;
   }
@@ -82,9 +82,11 @@ void ReferIndex::TakePending(PairBuffer* batch, std::unique_ptr<ReferList>* spar
   inFlight_ = true;
 }
 
-std::unique_ptr<ReferList> ReferIndex::MergeTaken(PairBuffer& batch, std::unique_ptr<ReferList> spare) const {
+std::unique_ptr<ReferList> ReferIndex::MergeTaken(PairBuffer& batch, std::unique_ptr<ReferList> spare,
+                                              const std::vector<std::pair<Address, Address>>* ranges,
+                                              bool bySecond) const {
   if (spare == nullptr) spare = std::make_unique<ReferList>(kReferListChunk);
-  MergeLists(*list_, batch, nullptr, *spare);
+  MergeLists(*list_, batch, nullptr, *spare, ranges, bySecond);
   batch.Clear();
   return spare;
 }
@@ -93,10 +95,12 @@ void ReferIndex::Install(std::unique_ptr<ReferList> merged) {
   spare_ = std::move(list_);
   list_ = std::move(merged);
   inFlight_ = false;
+  hold_ = false;
 }
 
 void ReferIndex::MergeLists(const ReferList& old, PairBuffer& pending, const std::vector<_REFER_PAIR>* removed,
-                            ReferList& merged) {
+                            ReferList& merged, const std::vector<std::pair<Address, Address>>* ranges,
+                            bool bySecond) {
   std::sort(pending.begin(), pending.end());
   pending.Resize(static_cast<std::size_t>(std::unique(pending.begin(), pending.end()) - pending.begin()));
   // The list of the previous merge is reused: its chunks are already
@@ -105,30 +109,59 @@ void ReferIndex::MergeLists(const ReferList& old, PairBuffer& pending, const std
   std::size_t p = 0;
   std::size_t r = 0;
   std::int32_t i = 0;
-  auto keep = [&](const _REFER_PAIR& pair) {
+  auto append = [&](const _REFER_PAIR& pair) {
+    if (merged.Count() == 0 || merged.Last() < pair) merged.Append(pair);
+  };
+  auto keepOld = [&](const _REFER_PAIR& pair) {
     if (removed != nullptr) {
       while (r < removed->size() && (*removed)[r] < pair) ++r;
       if (r < removed->size() && (*removed)[r] == pair) return;
     }
-    if (merged.Count() == 0 || merged.Last() < pair) merged.Append(pair);
+    if (ranges != nullptr) {
+      const Address at = bySecond ? pair.second : pair.first;
+      for (const auto& [start, end] : *ranges) {
+        if (at >= start && at < end) return;
+      }
+    }
+    append(pair);
   };
   while (i < old.Count() || p < pending.Size()) {
     if (p == pending.Size() || (i < old.Count() && old.At(i) <= pending[p])) {
-      keep(old.At(i++));
+      keepOld(old.At(i++));
     } else {
-      keep(pending[p++]);
+      append(pending[p++]);
     }
   }
 }
 
-void ReferIndex::TakeRange(Address start, Address end, std::vector<_REFER_PAIR>* taken) {
-  const std::size_t from = taken->size();
-  ReferList& list = *list_;
+void ReferIndex::DropPendingBySecond(Address start, Address end) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < pending_.Size(); ++k) {
+    const _REFER_PAIR pair = pending_[k];
+    if (pair.second < start || pair.second >= end) pending_.begin()[kept++] = pair;
+  }
+  pending_.Resize(kept);
+}
+
+std::int32_t ReferIndex::MergedInRange(Address start, Address end) const {
+  const ReferList& list = *list_;
   std::int32_t first = list.Find({start, LLONG_MIN});
   if (first < 0) first = ~first;
-  std::int32_t last = first;
-  for (; last < list.Count() && list.At(last).first < end; ++last) taken->push_back(list.At(last));
-  if (last > first) list.Erase(first, last - first);
+  std::int32_t last = list.Find({end, LLONG_MIN});
+  if (last < 0) last = ~last;
+  return last - first;
+}
+
+void ReferIndex::TakeRange(Address start, Address end, std::vector<_REFER_PAIR>* taken, bool pendingOnly) {
+  const std::size_t from = taken->size();
+  if (!pendingOnly) {
+    ReferList& list = *list_;
+    std::int32_t first = list.Find({start, LLONG_MIN});
+    if (first < 0) first = ~first;
+    std::int32_t last = first;
+    for (; last < list.Count() && list.At(last).first < end; ++last) taken->push_back(list.At(last));
+    if (last > first) list.Erase(first, last - first);
+  }
   // The pending pairs are filtered, not sorted.
   std::size_t kept = 0;
   bool unsorted = false;

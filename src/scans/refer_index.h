@@ -13,9 +13,12 @@
 // a merge in flight, MergeTaken (without any lock) sorts them and merges them
 // with the list into a new list, Install (under the lock) puts the new list
 // in place. While a merge is in flight the list does not change: Add sends
-// every pair to the pending buffer, and the owner keeps every other change
-// and every merging read (Sorted, TakeRange, RemoveEach) away until Install;
-// reads of Merged() are safe all along. WantsMerge says when the pending
+// every pair to the pending buffer (so does HoldAppends, until the next
+// Install), and the owner keeps every other change and every merging read
+// (Sorted, TakeRange, RemoveEach of the list) away until Install; reads of
+// Merged() are safe all along. MergeTaken can also leave out the pairs of the
+// list (not of the batch) whose first (or second) address lies in given
+// ranges; so the owner drops pairs of the list in the same pass. WantsMerge says when the pending
 // pairs have grown to a size worth a merge (half the list, and a floor of a
 // million pairs, so a scan copies each pair a bounded number of times).
 // TakeRange and RemoveEach leave the pending pairs unsorted: they filter them.
@@ -52,19 +55,30 @@ class ReferIndex {
   // The merged pairs only, without the pending ones.
   const ReferList& Merged() const { return *list_; }
   // Removes the pairs whose first address lies in [start, end) and appends
-  // them, in order, to taken.
-  void TakeRange(Address start, Address end, std::vector<_REFER_PAIR>* taken);
+  // them, in order, to taken; pendingOnly: only those not merged yet.
+  void TakeRange(Address start, Address end, std::vector<_REFER_PAIR>* taken, bool pendingOnly = false);
   // Removes every pair of pairs (sorted) that the list holds.
   void RemoveEach(const std::vector<_REFER_PAIR>& pairs);
+  // The number of merged pairs whose first address lies in [start, end).
+  std::int32_t MergedInRange(Address start, Address end) const;
   // Merges what is pending and frees the list kept for merges (a scan has
   // ended: later changes are small).
   void ReleaseSpare();
 
   // The pending pairs are worth a merge.
   bool WantsMerge() const;
-  // The merge in three steps (see the file comment).
+  // Every pair goes to the pending buffer until the next Install.
+  void HoldAppends() { hold_ = true; }
+  bool InFlight() const { return inFlight_; }
+  // The merge in three steps (see the file comment). MergeTaken leaves out
+  // the pairs of the list whose first address (second when bySecond) lies in
+  // one of ranges (may be null).
   void TakePending(PairBuffer* batch, std::unique_ptr<ReferList>* spare);
-  std::unique_ptr<ReferList> MergeTaken(PairBuffer& batch, std::unique_ptr<ReferList> spare) const;
+  std::unique_ptr<ReferList> MergeTaken(PairBuffer& batch, std::unique_ptr<ReferList> spare,
+                                        const std::vector<std::pair<Address, Address>>* ranges = nullptr,
+                                        bool bySecond = false) const;
+  // Removes the pending pairs whose second address lies in [start, end).
+  void DropPendingBySecond(Address start, Address end);
   void Install(std::unique_ptr<ReferList> merged);
 
   // A growable array of pairs in a large block (pairs are plain data).
@@ -104,14 +118,17 @@ class ReferIndex {
  private:
   void Flush() const;
   // Sorts pending (dropping repeats) and merges it with old into merged,
-  // leaving out the pairs of removed (sorted, may be null).
+  // leaving out the pairs of old that are in removed (sorted) or whose first
+  // (second when bySecond) address lies in ranges; each may be null.
   static void MergeLists(const ReferList& old, PairBuffer& pending, const std::vector<_REFER_PAIR>* removed,
-                         ReferList& merged);
+                         ReferList& merged, const std::vector<std::pair<Address, Address>>* ranges = nullptr,
+                         bool bySecond = false);
 
   mutable std::unique_ptr<ReferList> list_;
   mutable std::unique_ptr<ReferList> spare_;
   mutable PairBuffer pending_;
   bool inFlight_ = false;
+  bool hold_ = false;
 };
 
 }  // namespace kv

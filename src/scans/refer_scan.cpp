@@ -39,13 +39,16 @@ void ReferScan::ScanAll() {
     ReferThread walk(*this, segment->Start(), segment->Start() + segment->FileSize(), true);
     walk.Run();
   }
-  MergeBetweenUnits(true);
-  {
+  for (;;) {
+    MergeBetweenUnits(true);
     LockGuard reference(document_.ReferenceLock());
+    // A drop that came after the last merge still waits for one.
+    if (!deferredDrops_.empty()) continue;
     scanMerges_.store(false, std::memory_order_release);
     // Only what other threads added during the last merge is left: little.
     refsFrom_.ReleaseSpare();
     refsTo_.ReleaseSpare();
+    break;
   }
   timer_.Stop();
   lastScanMs_.store(timer_.ElapsedMs(), std::memory_order_release);
@@ -67,22 +70,34 @@ void ReferScan::SetBusy(Address start, Address end) {
 void ReferScan::MergeBetweenUnits(bool force) {
   {
     LockGuard reference(document_.ReferenceLock());
-    if (!force && !refsFrom_.WantsMerge() && !refsTo_.WantsMerge()) return;
+    if (!force && !refsFrom_.WantsMerge() && !refsTo_.WantsMerge() && deferredDrops_.empty()) return;
   }
   std::lock_guard<std::mutex> merging(mergeLock_);
-  std::unique_ptr<ReferList> fromSpare;
-  std::unique_ptr<ReferList> toSpare;
-  {
+  // Drops asked for while this merge is in flight take one more pass.
+  for (bool first = true;; first = false) {
+    std::unique_ptr<ReferList> fromSpare;
+    std::unique_ptr<ReferList> toSpare;
+    std::vector<std::pair<Address, Address>> drops;
+    {
+      LockGuard reference(document_.ReferenceLock());
+      if (!first && deferredDrops_.empty()) return;
+      drops.swap(deferredDrops_);
+      refsFrom_.TakePending(&fromBatch_, &fromSpare);
+      refsTo_.TakePending(&toBatch_, &toSpare);
+    }
+    // No lock: until Install nothing changes the lists, and readers only
+    // read. The drops apply to the merged pairs only: whatever was pending
+    // when a drop was asked for was filtered then, and what came later is new.
+    const std::vector<std::pair<Address, Address>>* ranges = drops.empty() ? nullptr : &drops;
+    std::unique_ptr<ReferList> from = refsFrom_.MergeTaken(fromBatch_, std::move(fromSpare), ranges, false);
+    std::unique_ptr<ReferList> to = refsTo_.MergeTaken(toBatch_, std::move(toSpare), ranges, true);
     LockGuard reference(document_.ReferenceLock());
-    refsFrom_.TakePending(&fromBatch_, &fromSpare);
-    refsTo_.TakePending(&toBatch_, &toSpare);
+    refsFrom_.Install(std::move(from));
+    refsTo_.Install(std::move(to));
+    if (deferredDrops_.empty()) return;
+    refsFrom_.HoldAppends();
+    refsTo_.HoldAppends();
   }
-  // No lock: until Install nothing changes the lists, and readers only read.
-  std::unique_ptr<ReferList> from = refsFrom_.MergeTaken(fromBatch_, std::move(fromSpare));
-  std::unique_ptr<ReferList> to = refsTo_.MergeTaken(toBatch_, std::move(toSpare));
-  LockGuard reference(document_.ReferenceLock());
-  refsFrom_.Install(std::move(from));
-  refsTo_.Install(std::move(to));
 }
 
 bool ReferScan::IsBusy(Address start, Address end) {
@@ -102,17 +117,32 @@ void ReferScan::AddReference(Address source, Address target) {
 
 std::int32_t ReferScan::DropRange(Address start, Address end) {
   std::vector<_REFER_PAIR> dropped;
+  std::int32_t count = 0;
   {
-    // A merge in flight reads the lists that the drop changes.
-    std::lock_guard<std::mutex> merging(mergeLock_);
     LockGuard reference(document_.ReferenceLock());
-    refsFrom_.TakeRange(start, end, &dropped);
-    for (_REFER_PAIR& pair : dropped) pair = {pair.second, pair.first};
-    std::sort(dropped.begin(), dropped.end());
-    refsTo_.RemoveEach(dropped);
+    // While ScanAll runs the scan's thread drops the merged pairs between
+    // its units, with no lock held (the lists may be in a merge now); the
+    // pending pairs go here. Until then every pair waits in the pending
+    // buffer, so that none added after this drop is dropped with it.
+    if (scanMerges_.load(std::memory_order_acquire)) {
+      count = refsFrom_.MergedInRange(start, end);
+      refsFrom_.TakeRange(start, end, &dropped, true);
+      // A reversed pair may wait here while its pair is merged, and the other
+      // way round: the sources decide.
+      refsTo_.DropPendingBySecond(start, end);
+      deferredDrops_.emplace_back(start, end);
+      refsFrom_.HoldAppends();
+      refsTo_.HoldAppends();
+    } else {
+      refsFrom_.TakeRange(start, end, &dropped);
+      for (_REFER_PAIR& pair : dropped) pair = {pair.second, pair.first};
+      std::sort(dropped.begin(), dropped.end());
+      refsTo_.RemoveEach(dropped);
+    }
+    count += static_cast<std::int32_t>(dropped.size());
   }
   result_.DropResults(start, end);
-  return static_cast<std::int32_t>(dropped.size());
+  return count;
 }
 
 std::int32_t ReferScan::RemoveRange(Address start, Address end) { return DropRange(start, end); }

@@ -22,12 +22,14 @@
 // new lists under the reference lock again (refer_index.h), so a reader
 // never waits for a sort. Readers (CountTo, FillReferences) meanwhile read
 // the merged pairs only: a count lags behind the scan by at most one merge.
-// A drop from another thread (a maker's DropRange) waits for a merge in
-// flight (the merge lock), since it changes the lists the merge reads.
+// A drop from another thread (a maker's DropRange) meanwhile removes the
+// pending pairs of its range at once and leaves the merged ones to the scan's
+// thread, which leaves them out of its next merge (a count shows them until
+// then); the drop never waits for a merge and never copies the lists.
 //
-// Lock order: markup lock, then the merge lock, then reference lock, then the
-// list lock of the references list; the scan takes the merge lock without the
-// markup lock. The object is owned by the document and destroyed before
+// Lock order: markup lock, then reference lock, then the list lock of the
+// references list; the merge lock (one merge at a time) is taken without any
+// of them. The object is owned by the document and destroyed before
 // the rest of it; the destructor joins the worker (the document is closing
 // by then, so the walk stops at its next item).
 #pragma once
@@ -36,6 +38,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "document/document_services.h"
 #include "foundation/thread.h"
@@ -109,6 +113,8 @@ class ReferScan final : public BThread, public DocumentReferences {
   // Set while ScanAll merges the lists on its own thread.
   std::atomic<bool> scanMerges_{false};
   std::mutex mergeLock_;
+  // The ranges dropped while ScanAll runs, for its next merge (reference lock).
+  std::vector<std::pair<Address, Address>> deferredDrops_;
   ReferIndex::PairBuffer fromBatch_;
   ReferIndex::PairBuffer toBatch_;
   // Last: destroyed first, while everything its walk uses still stands.

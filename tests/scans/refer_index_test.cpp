@@ -100,6 +100,29 @@ TEST(ReferIndexTest, AMergeInFlightLeavesTheListAloneAndKeepsLaterPairs) {
   EXPECT_EQ(Contents(index), std::vector<_REFER_PAIR>(model.begin(), model.end()));
 }
 
+TEST(ReferIndexTest, AMergeDropsRangesOfTheMergedPairsOnly) {
+  // A drop asked for during a scan applies to what was merged then; the
+  // batch holds pairs added after it and keeps them.
+  for (const bool bySecond : {false, true}) {
+    SCOPED_TRACE(bySecond);
+    ReferIndex index;
+    for (Address a = 1; a <= 4; ++a) index.Add(bySecond ? _REFER_PAIR{10 - a, a} : _REFER_PAIR{a, 10 - a});
+    (void)index.Sorted();
+    index.HoldAppends();
+    const _REFER_PAIR later = bySecond ? _REFER_PAIR{20, 2} : _REFER_PAIR{2, 20};
+    index.Add(later);
+    EXPECT_EQ(index.Merged().Count(), 4);  // held back although it is the last
+    ReferIndex::PairBuffer batch;
+    std::unique_ptr<ReferList> spare;
+    index.TakePending(&batch, &spare);
+    const std::vector<std::pair<Address, Address>> ranges = {{2, 4}};
+    index.Install(index.MergeTaken(batch, std::move(spare), &ranges, bySecond));
+    std::vector<_REFER_PAIR> expected =
+        bySecond ? std::vector<_REFER_PAIR>{{6, 4}, {9, 1}, {20, 2}} : std::vector<_REFER_PAIR>{{1, 9}, {2, 20}, {4, 6}};
+    EXPECT_EQ(Contents(index), expected);
+  }
+}
+
 TEST(ReferIndexTest, AdditionsNeverMergeAndReadsOfMergedPairsNeverSort) {
   ReferIndex index;
   index.Add({100, 1});

@@ -6,6 +6,7 @@
 // rescanned by the maker, and the walk never works on a changed unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -27,6 +28,16 @@ Pairs FromPairs(FileDocument& document, ReferScan& refs) {
   LockGuard guard(document.ReferenceLock());
   Pairs pairs;
   for (int i = 0; i < refs.RefsFrom().Count(); ++i) pairs.emplace_back(refs.RefsFrom().At(i).first, refs.RefsFrom().At(i).second);
+  return pairs;
+}
+
+// The refs-to list turned round and sorted: equal to the refs-from list when
+// both hold the same pairs.
+Pairs ToPairsTurned(FileDocument& document, ReferScan& refs) {
+  LockGuard guard(document.ReferenceLock());
+  Pairs pairs;
+  for (int i = 0; i < refs.RefsTo().Count(); ++i) pairs.emplace_back(refs.RefsTo().At(i).second, refs.RefsTo().At(i).first);
+  std::sort(pairs.begin(), pairs.end());
   return pairs;
 }
 
@@ -77,6 +88,7 @@ TEST(ScansConcurrently, MakersBesideBothScansKeepThePairsExact) {
   std::printf("%d makes, %d refused, %d found strings\n", made, refused, doc.Strings().Count());
 
   const Pairs concurrent = FromPairs(doc.Doc(), refs);
+  EXPECT_EQ(concurrent, ToPairsTurned(doc.Doc(), refs));
   {
     LockGuard markup(doc.Doc().MarkupLock());
     refs.DropRange(kBase, kBase + kSize);
