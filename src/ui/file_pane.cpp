@@ -15,6 +15,7 @@
 #include "document/messages.h"
 #include "platform/lock.h"
 #include "session/file_window_routing.h"
+#include "session/reopen_document.h"
 #include "ui/qt_text.h"
 #include "ui/window_events.h"
 
@@ -54,6 +55,13 @@ void FilePane::TakeDocument(std::unique_ptr<FileDocument> document) {
   attached_.store(document_.get());
   RefreshSegments();
   RefreshLog();
+}
+
+bool FilePane::Reopen(Session& session) {
+  std::unique_ptr<FileDocument> reopened = ReopenDocument(session, document_);
+  if (reopened == nullptr) return false;
+  TakeDocument(std::move(reopened));
+  return true;
 }
 
 QString FilePane::StatusText() const { return status_->text(); }

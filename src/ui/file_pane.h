@@ -29,6 +29,7 @@ class QPlainTextEdit;
 
 namespace kv {
 class FileDocument;
+class Session;
 }
 
 namespace kv::ui {
@@ -42,6 +43,9 @@ class FilePane final : public QWidget, public DocumentWindow {
 
   // The document made for this window (it was attached while it was made).
   void TakeDocument(std::unique_ptr<FileDocument> document);
+  // Reopen: the document is replaced by a new one over the session's
+  // confirmed record; false (the old one kept) when that fails.
+  bool Reopen(Session& session);
   FileDocument* Document() const { return attached_.load(); }
 
   // What the panes show (for the tests and the tab list).

@@ -109,6 +109,12 @@ void FileTabber::SetTabEnabled(int index, bool enabled) {
   if (index >= 0 && index < Count()) bar_->setTabEnabled(index, enabled);
 }
 
+void FileTabber::SetTitle(int index, const QString& title) {
+  if (index < 0 || index >= Count()) return;
+  bar_->setTabText(index, title);
+  bar_->setTabToolTip(index, title);
+}
+
 FilePane* FileTabber::Window(int index) const {
   return index >= 0 && index < Count() ? tabs_[static_cast<std::size_t>(index)] : nullptr;
 }
@@ -124,8 +130,12 @@ bool FileTabber::eventFilter(QObject* watched, QEvent* event) {
         if (index >= 0) CloseTab(index);
         return true;
       }
-    } else if (event->type() == QEvent::MouseButtonDblClick && active_ < 0) {
-      emit openRequested();
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+      if (active_ >= 0) {
+        emit reopenRequested(active_);
+      } else {
+        emit openRequested();
+      }
       return true;
     }
   }

@@ -8,8 +8,8 @@
 // rules name (session/main_window_rules.h); CloseTab asks the abort question
 // "parsing" while the document's parse runs (a No keeps the tab), closes the
 // document and destroys its window. A middle-button release closes the tab
-// under the mouse; a double click without an active tab asks for the Open
-// command. Interface thread.
+// under the mouse; a double click asks for the Reopen of the active tab, or
+// without one for the Open command. Interface thread.
 #pragma once
 
 #include <QWidget>
@@ -38,6 +38,7 @@ class FileTabber final : public QWidget {
   // False when there is no active tab or it could not be closed.
   bool CloseActiveTab();
   void SetTabEnabled(int index, bool enabled);
+  void SetTitle(int index, const QString& title);
 
   int Count() const { return static_cast<int>(tabs_.size()); }
   int ActiveIndex() const { return active_; }
@@ -49,6 +50,8 @@ class FileTabber final : public QWidget {
   // The active tab changed (-1: none is active any more).
   void activeTabChanged(int index);
   void openRequested();
+  // A double click on the tabs while tab index is active.
+  void reopenRequested(int index);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

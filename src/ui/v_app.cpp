@@ -57,6 +57,7 @@ VApp::VApp(Session& session, std::vector<BannerLine> banner, QWidget* parent)
     QMetaObject::invokeMethod(this, [this] { Open(true); }, Qt::QueuedConnection);
   });
   connect(tabber_, &FileTabber::openRequested, this, [this] { Open(true); });
+  connect(tabber_, &FileTabber::reopenRequested, this, [this](int index) { Reopen(index); });
   connect(tabber_, &FileTabber::activeTabChanged, this, [this](int index) {
     if (index < 0) ShowStartScreen();
     UpdateMenu();
@@ -97,12 +98,25 @@ bool VApp::OpenFile(const QString& path, bool activate) {
   return Open(activate);
 }
 
-bool VApp::Open(bool activate) {
+bool VApp::RunOpenDialog() {
   DOpenfile dialog(session_.Parsers(), session_.Open(), this);
   dialog_ = &dialog;
   const bool confirmed = dialog.Run();
   dialog_ = nullptr;
-  if (!confirmed) return false;
+  return confirmed;
+}
+
+bool VApp::Reopen(int index) {
+  FilePane* window = tabber_->Window(index);
+  if (window == nullptr || window->Document() == nullptr) return false;
+  session_.Open().fileName = window->Document()->FileName();
+  if (!RunOpenDialog() || !window->Reopen(session_)) return false;
+  tabber_->SetTitle(index, QFileInfo(ToQString(session_.Open().fileName)).fileName());
+  return true;
+}
+
+bool VApp::Open(bool activate) {
+  if (!RunOpenDialog()) return false;
   auto* window = new FilePane;
   std::unique_ptr<FileDocument> document = session_.OpenDocument(window);
   if (document == nullptr) {

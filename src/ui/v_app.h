@@ -6,7 +6,8 @@
 // change of the active tab, and answers the start message by opening each
 // file of the command line through the open-file dialog. Open (301) shows
 // the dialog with the session's open record and, on OK, makes a file window
-// with the session's document and adds its tab. Closing the window asks the
+// with the session's document and adds its tab; a double click on the tabs
+// reopens the active tab's document after the dialog. Closing the window asks the
 // abort question "all operations" while any document's activity runs (No
 // keeps everything); after Yes the find slots of every document are told to
 // stop; then the active tab is closed until none is left or one refuses, and
@@ -55,6 +56,9 @@ class VApp final : public QMainWindow {
   bool Open(bool activate = false);
   // Drops and the command line: the name goes into the open record first.
   bool OpenFile(const QString& path, bool activate);
+  // A double click on the tabs: the open-file dialog for the document of tab
+  // index; OK reopens it in the same tab.
+  bool Reopen(int index);
 
   FileTabber* Tabber() const { return tabber_; }
   StartScreen* Start() const { return start_; }
@@ -79,6 +83,7 @@ class VApp final : public QMainWindow {
   void ShowStartScreen();
   void UpdateMenu();
   void OnStart();
+  bool RunOpenDialog();
 
   Session& session_;
   StartScreen* start_;

@@ -2,9 +2,11 @@
 // usage box, the file tabs and their documents, the File menu's states and
 // dropped files on the start screen.
 #include <QAction>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 #include <QUrl>
 
@@ -32,6 +34,7 @@ class MainWindowTest : public QObject {
   void cancelledDialogOpensNothing();
   void droppingThreeFilesOpensTheDialogOnceForTheFirst();
   void resizingStopsAt800x600();
+  void doubleClickOnTheTabsReopensTheActiveDocumentInItsTab();
 
  private:
   QTemporaryDir dir_;
@@ -202,6 +205,41 @@ void MainWindowTest::resizingStopsAt800x600() {
   VApp* window = app.MainWindow();
   window->resize(300, 200);
   QCOMPARE(window->size(), QSize(800, 600));
+}
+
+void MainWindowTest::doubleClickOnTheTabsReopensTheActiveDocumentInItsTab() {
+  const QString file = kv::test::MakeDataFile(dir_, "reopen.bin", 2048);
+  CApp app;
+  QVERIFY(app.InitInstance({file.toStdString()}, kv::test::TestPaths()));
+  VApp* window = app.MainWindow();
+  int shown = 0;
+  DialogAnswerer answerer(window, [&shown](kv::ui::DOpenfile& dialog) {
+    // The second time (the reopen) the file is read as 32-bit code.
+    if (++shown == 2) QTest::mouseClick(dialog.CodeRadio(32), Qt::LeftButton);
+    DialogAnswerer::Accept(dialog);
+  });
+  QSignalSpy started(window, &VApp::startFinished);
+  QVERIFY(started.wait(10000));
+  FileTabber* tabs = window->Tabber();
+  QCOMPARE(tabs->Count(), 1);
+  kv::ui::FilePane* pane = tabs->ActiveWindow();
+  const std::uint32_t oldId = pane->Document()->Id();
+  QCOMPARE(pane->Document()->Record()->CodeSize(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(pane->Document()->IsReady(), 10000);
+
+  auto* bar = tabs->findChild<QTabBar*>("fileTabs");
+  QVERIFY(bar != nullptr);
+  QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+  QTRY_COMPARE_WITH_TIMEOUT(answerer.Count(), 2, 5000);
+  QCOMPARE(answerer.FileNames().last(), file);
+  QCOMPARE(tabs->Count(), 1);
+  QCOMPARE(tabs->ActiveWindow(), pane);
+  QVERIFY(pane->Document()->Id() > oldId);
+  QCOMPARE(kv::FileDocument::FindDocument(oldId), nullptr);
+  QCOMPARE(pane->Document()->Record()->CodeSize(), 32);
+  QTRY_VERIFY_WITH_TIMEOUT(pane->Document()->IsReady(), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(pane->SegmentRows().size(), 1, 5000);
+  QVERIFY(pane->SegmentRows().front().contains("code32"));
 }
 
 QTEST_MAIN(MainWindowTest)
