@@ -16,9 +16,6 @@
 namespace kv::app {
 namespace {
 
-constexpr int kInitialWidth = 1100;
-constexpr int kInitialHeight = 720;
-
 std::vector<ui::BannerLine> Banner() {
   return {{0, QString()},
           {1, QString("%1 build %2").arg(kProductName).arg(kBuildNumber)},
@@ -35,6 +32,7 @@ CApp::CApp()
     : usageBox_([](const QString& text) { QMessageBox::critical(nullptr, kProductName, text); }) {}
 
 CApp::~CApp() {
+  if (session_ != nullptr) session_->Options().General.WindowPos.SetWindow(nullptr);
   window_.reset();
   // A document closed while its parser still ran is destroyed once the parser
   // returns; the parsers go with the session, after it.
@@ -56,11 +54,18 @@ bool CApp::InitInstance(const std::vector<std::string>& arguments, const AppPath
                                   StringW::FromUtf8(optionsError).c_str());
   }
   window_ = std::make_unique<ui::VApp>(*session_, Banner());
-  window_->resize(kInitialWidth, kInitialHeight);
+  // The window comes back where it was left; saving the options asks it.
+  PWindowPos& place = session_->Options().General.WindowPos;
+  window_->setGeometry(place.X(), place.Y(), place.Width(), place.Height());
+  place.SetWindow(window_.get());
   QStringList files;
   for (const std::string& file : commandLine.Files()) files << QString::fromStdString(file);
   window_->SetStartFiles(files);
-  window_->show();
+  if (place.Maximized()) {
+    window_->showMaximized();
+  } else {
+    window_->show();
+  }
   window_->PostStart();
   return true;
 }

@@ -4,7 +4,8 @@
 // line (up to 8 file names and no option; anything else shows the usage box
 // "Usage: Korvane filename" and ends the start), the decoder's option word,
 // the session (the options of the options file, the start log, the parsers),
-// the main window with its title, minimum size and start log banner, and
+// the main window at the place the options keep (maximised when it was)
+// with its title, minimum size and start log banner, and
 // finally the start message that opens each command-line file through the
 // open-file dialog. ExitInstance writes the options (and with them the recent
 // files) back. The session outlives the main window, whose documents hold

@@ -132,6 +132,14 @@ bool VApp::Open(bool activate) {
   return true;
 }
 
+void VApp::Rectangle(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height) const {
+  const QRect frame = normalGeometry();
+  x = frame.x();
+  y = frame.y();
+  width = frame.width();
+  height = frame.height();
+}
+
 bool VApp::StartScreenShown() const {
   return static_cast<QStackedWidget*>(centralWidget())->currentWidget() == start_;
 }

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "config/property.h"
+
 class QAction;
 
 namespace kv {
@@ -39,7 +41,7 @@ inline constexpr int kMainMenuId = 99;
 inline constexpr int kMinimumWidth = 800;
 inline constexpr int kMinimumHeight = 600;
 
-class VApp final : public QMainWindow {
+class VApp final : public QMainWindow, public BMainWindowPlacement {
   Q_OBJECT
 
  public:
@@ -69,6 +71,10 @@ class VApp final : public QMainWindow {
   // The dialog while Open shows it, else null (for the tests).
   DOpenfile* OpenDialog() const { return dialog_; }
   MessageBoxAbortQuestion* AbortQuestion() const { return abortQuestion_.get(); }
+
+  // BMainWindowPlacement: the options store where the window was left.
+  bool IsMaximized() const override { return isMaximized(); }
+  void Rectangle(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height) const override;
 
  signals:
   // The start message's files have all been offered.

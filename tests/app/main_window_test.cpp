@@ -35,6 +35,7 @@ class MainWindowTest : public QObject {
   void droppingThreeFilesOpensTheDialogOnceForTheFirst();
   void resizingStopsAt800x600();
   void doubleClickOnTheTabsReopensTheActiveDocumentInItsTab();
+  void theWindowComesBackWhereItWasLeft();
 
  private:
   QTemporaryDir dir_;
@@ -240,6 +241,27 @@ void MainWindowTest::doubleClickOnTheTabsReopensTheActiveDocumentInItsTab() {
   QTRY_VERIFY_WITH_TIMEOUT(pane->Document()->IsReady(), 10000);
   QTRY_COMPARE_WITH_TIMEOUT(pane->SegmentRows().size(), 1, 5000);
   QVERIFY(pane->SegmentRows().front().contains("code32"));
+}
+
+void MainWindowTest::theWindowComesBackWhereItWasLeft() {
+  const QString options = dir_.filePath("korvane.ini");
+  const QRect place(40, 30, 900, 650);
+  {
+    CApp app;
+    QVERIFY(app.InitInstance({}, kv::app::AppPaths{options.toStdString(), std::string(KORVANE_PARSER_DIR)}));
+    app.MainWindow()->setGeometry(place);
+    QTest::qWait(50);
+    app.MainWindow()->close();
+    QCOMPARE(app.ExitInstance(), 0);
+  }
+  QFile written(options);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(written.readAll());
+  QVERIFY2(text.contains("WindowPos=40,30,900,650,0"), qPrintable(text));
+
+  CApp app;
+  QVERIFY(app.InitInstance({}, kv::app::AppPaths{options.toStdString(), std::string(KORVANE_PARSER_DIR)}));
+  QCOMPARE(app.MainWindow()->normalGeometry(), place);
 }
 
 QTEST_MAIN(MainWindowTest)
