@@ -217,6 +217,15 @@ struct DizaLineCache {
 
   std::unique_ptr<BDizaBodyLine> line;
   std::uint64_t version = 0;
+  // The region of line: [start, end), end -1 for the last region.
+  Address start = kNoAddress;
+  Address end = kNoAddress;
 };
+
+// Inline: a walk asks several times per line.
+inline bool DizaTable::CachedRegionHolds(const DizaLineCache& cache, Address address) const {
+  return cache.line != nullptr && cache.version == version_ && address >= cache.start &&
+         (cache.end == kNoAddress || address < cache.end);
+}
 
 }  // namespace kv

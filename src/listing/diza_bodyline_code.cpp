@@ -34,7 +34,7 @@ Address DizaBodylineCode::LineStartOf(Address address) {
   return engine->SyncToInstruction(regionStart_, address);
 }
 
-const std::uint8_t* DizaBodylineCode::WindowAt(Address address, std::int32_t count, std::int32_t* valid) {
+const std::uint8_t* DizaBodylineCode::ReadWindow(Address address, std::int32_t count, std::int32_t* valid) {
   const auto served = [&]() -> const std::uint8_t* {
     if (windowStart_ == kNoAddress || address < windowStart_) return nullptr;
     const Address end = windowStart_ + windowValid_;

@@ -51,7 +51,16 @@ class DizaBodylineCode final : public BDizaBodyLine {
   // The window's bytes from address on and how many of them hold the
   // document's bytes (the rest reads as 0); null when the window cannot
   // serve count bytes from address as a read of its own would.
-  const std::uint8_t* WindowAt(Address address, std::int32_t count, std::int32_t* valid);
+  const std::uint8_t* WindowAt(Address address, std::int32_t count, std::int32_t* valid) {
+    // Most questions fall well inside the window.
+    if (windowStart_ != kNoAddress && address >= windowStart_ && address + count <= windowStart_ + windowValid_) {
+      *valid = count;
+      return window_.get() + (address - windowStart_);
+    }
+    return ReadWindow(address, count, valid);
+  }
+  // WindowAt's other cases: the window's end, or a fresh read.
+  const std::uint8_t* ReadWindow(Address address, std::int32_t count, std::int32_t* valid);
 
   static constexpr std::int32_t kWindowBytes = 4096;
 

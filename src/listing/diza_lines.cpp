@@ -39,12 +39,6 @@ DizaLineCache::~DizaLineCache() = default;
 DizaLineCache::DizaLineCache(DizaLineCache&&) noexcept = default;
 DizaLineCache& DizaLineCache::operator=(DizaLineCache&&) noexcept = default;
 
-bool DizaTable::CachedRegionHolds(const DizaLineCache& cache, Address address) const {
-  const BDizaBodyLine* kept = cache.line.get();
-  return kept != nullptr && cache.version == version_ && address >= kept->RegionStart() &&
-         (kept->RegionEnd() == kNoAddress || address < kept->RegionEnd());
-}
-
 BDizaBodyLine* DizaTable::RegionLine(Address address, DizaLineCache* cache) {
   if (CachedRegionHolds(*cache, address)) return cache->line.get();
   cache->line.reset();
@@ -52,6 +46,10 @@ BDizaBodyLine* DizaTable::RegionLine(Address address, DizaLineCache* cache) {
   if (i < 0) return nullptr;
   cache->line = LineOfRegion(*this, i);
   cache->version = version_;
+  if (cache->line != nullptr) {
+    cache->start = cache->line->RegionStart();
+    cache->end = cache->line->RegionEnd();
+  }
   return cache->line.get();
 }
 
