@@ -2,6 +2,7 @@
 #include "scans/refer_scan.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <vector>
 
@@ -70,7 +71,12 @@ void ReferScan::SetBusy(Address start, Address end) {
 void ReferScan::MergeBetweenUnits(bool force) {
   {
     LockGuard reference(document_.ReferenceLock());
-    if (!force && !refsFrom_.WantsMerge() && !refsTo_.WantsMerge() && deferredDrops_.empty()) return;
+    // Every drop costs a pass over the whole lists: drops wait for each other
+    // a little (a count shows the old pairs of the range until then).
+    const bool drops =
+        !deferredDrops_.empty() && (deferredDrops_.size() >= kDropsPerMerge ||
+                                    std::chrono::steady_clock::now() - oldestDrop_ >= kDropDelay);
+    if (!force && !refsFrom_.WantsMerge() && !refsTo_.WantsMerge() && !drops) return;
   }
   std::lock_guard<std::mutex> merging(mergeLock_);
   // Drops asked for while this merge is in flight take one more pass.
@@ -95,6 +101,7 @@ void ReferScan::MergeBetweenUnits(bool force) {
     refsFrom_.Install(std::move(from));
     refsTo_.Install(std::move(to));
     if (deferredDrops_.empty()) return;
+    oldestDrop_ = std::chrono::steady_clock::now();
     refsFrom_.HoldAppends();
     refsTo_.HoldAppends();
   }
@@ -130,6 +137,7 @@ std::int32_t ReferScan::DropRange(Address start, Address end) {
       // A reversed pair may wait here while its pair is merged, and the other
       // way round: the sources decide.
       refsTo_.DropPendingBySecond(start, end);
+      if (deferredDrops_.empty()) oldestDrop_ = std::chrono::steady_clock::now();
       deferredDrops_.emplace_back(start, end);
       refsFrom_.HoldAppends();
       refsTo_.HoldAppends();

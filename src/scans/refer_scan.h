@@ -25,7 +25,8 @@
 // A drop from another thread (a maker's DropRange) meanwhile removes the
 // pending pairs of its range at once and leaves the merged ones to the scan's
 // thread, which leaves them out of its next merge (a count shows them until
-// then); the drop never waits for a merge and never copies the lists.
+// then); the drop never waits for a merge and never copies the lists. Drops
+// alone start a merge once 64 of them wait or the first waited 250 ms.
 //
 // Lock order: markup lock, then reference lock, then the list lock of the
 // references list; the merge lock (one merge at a time) is taken without any
@@ -35,6 +36,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -113,8 +115,13 @@ class ReferScan final : public BThread, public DocumentReferences {
   // Set while ScanAll merges the lists on its own thread.
   std::atomic<bool> scanMerges_{false};
   std::mutex mergeLock_;
-  // The ranges dropped while ScanAll runs, for its next merge (reference lock).
+  // The ranges dropped while ScanAll runs, for its next merge, and when the
+  // first of them came (reference lock). A merge for drops alone waits for
+  // kDropsPerMerge of them or for kDropDelay.
+  static constexpr std::size_t kDropsPerMerge = 64;
+  static constexpr std::chrono::milliseconds kDropDelay{250};
   std::vector<std::pair<Address, Address>> deferredDrops_;
+  std::chrono::steady_clock::time_point oldestDrop_;
   ReferIndex::PairBuffer fromBatch_;
   ReferIndex::PairBuffer toBatch_;
   // Last: destroyed first, while everything its walk uses still stands.

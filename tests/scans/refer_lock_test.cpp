@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <future>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "document/messages.h"
 #include "document/parse_record.h"
+#include "listing/maker_code.h"
 #include "refer_test_support.h"
 #include "scans/refer_scan.h"
 
@@ -105,6 +107,41 @@ TEST(ReferScanLock, MergesBetweenUnitsNeedNoMarkupLock) {
   LockGuard reference(doc.Doc().ReferenceLock());
   EXPECT_EQ(refs.RefsTo().Count(), 3000);
   EXPECT_EQ(refs.CountTo(kBase + 1001, 2000), 2000);
+}
+
+TEST(ReferScanLock, ALargeRemadeRangeIsWalkedByTheRescanThread) {
+  constexpr std::int64_t kSize = 1 << 18;
+  constexpr Address kBase = 0x400000;
+  // 16-byte blocks: a short jmp to the next block, then nops.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kSize), 0x90);
+  for (std::int64_t b = 0; b < kSize; b += 16) {
+    bytes[static_cast<std::size_t>(b)] = 0xEB;
+    bytes[static_cast<std::size_t>(b + 1)] = 14;
+  }
+  ScanServices extra;
+  extra.makeReferences = [](FileDocument& d) { return ReferScan::Make(d); };
+  ScanDocument doc(bytes, 32, kFileFlagRefers, kBase, extra);
+  ASSERT_TRUE(doc.Code(kBase, 0, kSize));
+  ReferScan& refs = *ReferScan::Of(doc.Doc());
+  {
+    LockGuard markup(doc.Doc().MarkupLock());
+    refs.ScanRange(kBase, kBase + kSize);
+  }
+  const Address from = kBase + 0x1000;
+  const std::int64_t length = 0x10000;  // above one unit of the walk
+  const std::int32_t before = refs.CountTo(from + 16, length);
+  ASSERT_GT(before, 1000);
+  {
+    // The maker returns without walking the range: this thread keeps the
+    // markup lock, so the rescan thread cannot have walked any of it yet.
+    LockGuard markup(doc.Doc().MarkupLock());
+    ASSERT_TRUE(MakerCode(doc.Doc()).Make(from, length));
+    EXPECT_EQ(refs.CountTo(from + 16, length), 0);
+    EXPECT_TRUE(refs.IsActive());
+  }
+  for (int i = 0; i < 2000 && refs.IsActive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(refs.IsActive());
+  EXPECT_EQ(refs.CountTo(from + 16, length), before);
 }
 
 TEST(ReferScanLock, AThousandAutomaticNamesHaveAMessageOfTheirOwn) {
