@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -14,8 +15,11 @@
 #include "document/file_document.h"
 #include "document/messages.h"
 #include "platform/lock.h"
+#include "foundation/abort_flag.h"
+#include "session/activities.h"
 #include "session/file_window_routing.h"
 #include "session/reopen_document.h"
+#include "ui/parsing_popup.h"
 #include "ui/qt_text.h"
 #include "ui/window_events.h"
 
@@ -143,11 +147,49 @@ void FilePane::OnMessage(const Message& message, Route route) {
       if (message.wParam == 0) RefreshSegments();
       break;
     case kMsgDocumentAttach:
-      if (message.wParam == 0) status_->clear();
+      if (message.wParam == 0) {
+        status_->clear();
+      } else if (document->GetOptions().General.ParsingPopup.Value()) {
+        OpenParsingPopup();
+      }
       break;
     default:
       break;
   }
+}
+
+void FilePane::OpenParsingPopup() {
+  FileDocument* document = attached_.load();
+  if (popup_ == nullptr) {
+    popup_ = new ParsingPopup(this);
+    connect(popup_, &ParsingPopup::cancelParsing, this, [this] {
+      FileDocument* parsing = attached_.load();
+      if (parsing != nullptr && ActivitiesOf(*parsing).parse) ProcessAbortFlag().RequestAbort(kAbortParsing);
+    });
+  }
+  segments_->setEnabled(false);
+  log_->setEnabled(false);
+  popup_->SetText(QString("'%1' is parsing...").arg(ToQString(document->FileName())));
+  popup_->show();
+  popup_->raise();
+  popup_->CancelButton()->setFocus();
+}
+
+void FilePane::SetParsingStage(const StringW& text) {
+  if (popup_ != nullptr) popup_->SetText(ToQString(text));
+}
+
+void FilePane::CloseParsingPopup() {
+  segments_->setEnabled(true);
+  log_->setEnabled(true);
+  if (popup_ == nullptr) return;
+  popup_->deleteLater();
+  popup_ = nullptr;
+}
+
+void FilePane::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (popup_ != nullptr) popup_->Place();
 }
 
 void FilePane::RefreshSegments() {

@@ -11,8 +11,10 @@
 // lock: they only mark the log as changed (one event per burst) or store the
 // text, and the event loop shows them later, outside every lock.
 //
-// Until the listing window exists the file window shows the document's
-// segments above its log and a status line below. Interface thread, except
+// While the parse runs (when the document's ParsingPopup option is on) a
+// popup names the file and offers to cancel the parse; the panes are
+// disabled meanwhile. Until the listing window exists the file window shows
+// the document's segments above its log and a status line below. Interface thread, except
 // where a member says otherwise.
 #pragma once
 
@@ -33,6 +35,8 @@ class Session;
 }
 
 namespace kv::ui {
+
+class ParsingPopup;
 
 class FilePane final : public QWidget, public DocumentWindow {
   Q_OBJECT
@@ -63,21 +67,29 @@ class FilePane final : public QWidget, public DocumentWindow {
   void OnLogLine(std::int32_t index, const LogLine& line, bool completed) override;
   void OnLogLinesDropped(std::int32_t count) override;
   void OnStatusText(const StringW& text) override;
+  void SetParsingStage(const StringW& text) override;
+  void CloseParsingPopup() override;
+
+  // The parsing popup while it is shown, else null.
+  ParsingPopup* Popup() const { return popup_; }
 
  protected:
   bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void OnMessage(const Message& message, Route route);
   void PostLogChanged();
   void RefreshLog();
   void RefreshSegments();
+  void OpenParsingPopup();
 
   std::atomic<FileDocument*> attached_{nullptr};
   std::unique_ptr<FileDocument> document_;
   QListWidget* segments_;
   QPlainTextEdit* log_;
   QLabel* status_;
+  ParsingPopup* popup_ = nullptr;
   std::atomic<bool> logChangePosted_{false};
   std::mutex statusMutex_;
   StringW pendingStatus_;

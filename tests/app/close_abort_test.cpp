@@ -17,6 +17,7 @@
 #include "ui/abort_question.h"
 #include "ui/file_pane.h"
 #include "ui/file_tabber.h"
+#include "ui/parsing_popup.h"
 #include "ui/v_app.h"
 
 using kv::test::DialogAnswerer;
@@ -92,6 +93,19 @@ void CloseAbortTest::questionsWhileTheParseRuns() {
   QCOMPARE(window->Tabber()->Count(), 1);
   kv::FileDocument* document = window->Tabber()->Window(0)->Document();
   QVERIFY(kv::ActivitiesOf(*document).parse);
+
+  // The file window shows the parsing popup; its button asks about the parse.
+  kv::ui::ParsingPopup* popup = window->Tabber()->Window(0)->Popup();
+  QVERIFY(popup != nullptr);
+  QVERIFY(popup->isVisible());
+  QVERIFY(popup->Text().startsWith(QString("'%1' is parsing...").arg(file)));
+  window->resize(1000, 700);
+  QTest::qWait(50);
+  QVERIFY(window->grab().save(QString(KORVANE_PICTURE_DIR) + "/parsing_popup.png"));
+  QCOMPARE(AnswerQuestion(window, QMessageBox::No, [&] { popup->CancelButton()->click(); }),
+           QString("Ask confirm abort|Do You want cancel parsing ?"));
+  QVERIFY(!kv::ProcessAbortFlag().IsSet());
+  QVERIFY(popup->isVisible());
 
   // No keeps the window and the tab.
   QCOMPARE(AnswerQuestion(window, QMessageBox::No, [&] { window->close(); }),

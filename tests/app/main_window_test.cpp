@@ -72,6 +72,8 @@ void MainWindowTest::threeFilesOpenAsTabsOneTwoThreeAndClosingFollowsTheRules() 
     kv::ui::FilePane* pane = tabs->Window(i);
     QTRY_VERIFY_WITH_TIMEOUT(pane->Document()->IsReady(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(pane->SegmentRows().size(), 1, 5000);
+    // The parsing popup went with the parse.
+    QCOMPARE(pane->Popup(), nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(pane->LogText().contains(QFileInfo(files[i]).fileName()), 5000);
   }
 
