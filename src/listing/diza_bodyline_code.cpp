@@ -26,6 +26,21 @@ BDecodeEngine* DizaBodylineCode::Engine() {
   return engine_.get();
 }
 
+namespace {
+
+// The length of an instruction text, four units a step (every code line of
+// a listing pays it); reads nothing past the terminator.
+std::size_t TextLength(const char16_t* text) {
+  for (std::size_t n = 0;; n += 4) {
+    if (text[n] == 0) return n;
+    if (text[n + 1] == 0) return n + 1;
+    if (text[n + 2] == 0) return n + 2;
+    if (text[n + 3] == 0) return n + 3;
+  }
+}
+
+}  // namespace
+
 Address DizaBodylineCode::LineStartOf(Address address) {
   if (address <= regionStart_) return regionStart_;
   BDecodeEngine* engine = Engine();
@@ -98,7 +113,8 @@ void DizaBodylineCode::MakeText() {
   const std::int32_t instruction = DecodeLine();
   const std::int64_t left = segmentEnd_ != kNoAddress ? segmentEnd_ - address_ : 0;
   if (engine != nullptr && left >= instruction) {
-    text_.assign(engine->GetText());
+    const char16_t* text = engine->GetText();
+    text_.assign(text, TextLength(text));
     return;
   }
   // The instruction does not fit in its segment: the bytes that are there.
