@@ -24,6 +24,7 @@ const QColor kLogText(0, 0, 0);
 const QColor kLogAccent(255, 0, 0);
 const QColor kBannerNavy(0, 0, 128);
 const QColor kBannerBlue(12, 133, 222);
+const QColor kLightBlue(136, 204, 254);
 constexpr int kLogWidthPercent = 35;
 
 }  // namespace
@@ -93,19 +94,29 @@ bool StartLogPane::event(QEvent* event) {
 void StartLogPane::Refresh() {
   text_->clear();
   QTextCursor cursor(text_->document());
-  QTextCharFormat formats[3];
+  // Style 0 plain, 1 and 2 the banner's, 3 light blue, 4 the accent.
+  QTextCharFormat formats[5];
   formats[1].setForeground(kBannerNavy);
   formats[2].setForeground(kBannerBlue);
-  QTextCharFormat error;
-  error.setForeground(kLogAccent);
+  formats[3].setForeground(kLightBlue);
+  formats[4].setForeground(kLogAccent);
   bool first = true;
   const auto add = [&](const QString& text, const QTextCharFormat& format) {
     if (!first) cursor.insertBlock();
     first = false;
     cursor.insertText(text, format);
   };
-  for (const BannerLine& line : banner_) add(line.text, formats[line.style >= 0 && line.style < 3 ? line.style : 0]);
-  for (const LogLine& line : log_.Lines()) add(ToQString(line.text), line.style == kLogStyleError ? error : formats[0]);
+  for (const BannerLine& line : banner_) add(line.text, formats[line.style >= 0 && line.style < 5 ? line.style : 0]);
+  for (const LogLine& line : log_.Lines()) {
+    QString text = ToQString(line.text);
+    // A first character 1 to 6 selects the line's style and is not shown.
+    int style = line.style == kLogStyleError ? 4 : 0;
+    if (!text.isEmpty() && text[0].unicode() >= 1 && text[0].unicode() <= 6) {
+      style = text[0].unicode() < 5 ? text[0].unicode() : 0;
+      text.remove(0, 1);
+    }
+    add(text, formats[style]);
+  }
 }
 
 StartScreen::StartScreen(DocumentLog& startLog, std::vector<BannerLine> banner, QWidget* parent)

@@ -4,7 +4,9 @@
 // for the Open command on a double click and takes dropped files: only the
 // first dropped local file is used. StartLogPane shows the start log: the
 // banner (product name and build in the navy style, then the address style)
-// followed by the session's start log, which it listens to. The start log's
+// followed by the session's start log, which it listens to; a line whose
+// first character is 1 to 6 takes that style (1 navy, 2 blue, 3 light blue,
+// 4 the accent colour of error lines) without showing the character. The start log's
 // lines arrive on any thread under the log's lock; the pane only posts an
 // event and reads the lines again on the interface thread. It docks on the
 // right with 35 percent of the width. Interface thread, except the listener.
@@ -37,7 +39,8 @@ class StartPane final : public QWidget {
   void dropEvent(QDropEvent* event) override;
 };
 
-// A banner line: its style (1 navy, 2 light blue, 0 plain) and text.
+// A banner line: its style (0 plain, 1 navy, 2 blue, 3 light blue, 4 accent)
+// and text.
 struct BannerLine {
   int style = 0;
   QString text;

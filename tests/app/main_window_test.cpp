@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QUrl>
+#include <thread>
 
 #include "app_test_support.h"
 #include "document/file_document.h"
@@ -123,6 +124,12 @@ void MainWindowTest::startWithoutArgumentsShowsTheStartScreenAndNoDialog() {
   QVERIFY2(log.startsWith("\nKorvane build 2506\n"), qPrintable(log));
   QVERIFY2(log.contains("elf.lua") && log.contains("'ELF' loaded"), qPrintable(log));
   QVERIFY(log.indexOf("Korvane build") < log.indexOf("elf.lua"));
+
+  // Lines written later arrive through the event loop, also from a worker;
+  // a leading style character is not shown.
+  std::thread worker([&] { app.GetSession()->StartLog().Log(u"\x04worker line"); });
+  worker.join();
+  QTRY_VERIFY_WITH_TIMEOUT(window->Start()->LogPane()->Text().endsWith("\nworker line"), 2000);
 }
 
 void MainWindowTest::badCommandLinesShowTheUsageBoxAndEndTheStart() {
