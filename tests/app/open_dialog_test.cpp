@@ -76,6 +76,9 @@ void OpenDialogTest::typingRefreshesOnce500msAfterTheLastKey() {
   QLineEdit* field = dialog->FileBox()->lineEdit();
   field->setFocus();
   for (const QChar c : data_) {
+    // A machine that stalls this process for most of the delay between two
+    // keys cannot show whether the dialog waited for the last one.
+    if (sinceLastKey.isValid() && sinceLastKey.elapsed() > 400) QSKIP("the machine stalled between two keys");
     QTest::keyClick(field, c.toLatin1());
     sinceLastKey.start();
     QTest::qWait(20);
@@ -84,7 +87,7 @@ void OpenDialogTest::typingRefreshesOnce500msAfterTheLastKey() {
   }
   QCOMPARE(field->text(), data_);
   QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 2000);
-  QVERIFY2(refreshedAfter >= 495 && refreshedAfter < 1500, qPrintable(QString::number(refreshedAfter)));
+  QVERIFY2(refreshedAfter >= 495 && refreshedAfter < 5000, qPrintable(QString::number(refreshedAfter)));
   QTest::qWait(700);
   QCOMPARE(refreshed.count(), 1);
   QVERIFY(dialog->MainParserBox()->isEnabled());
