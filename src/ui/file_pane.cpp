@@ -141,7 +141,17 @@ void FilePane::OnMessage(const Message& message, Route route) {
   RouteFileWindowMessage(*document, message);
   switch (message.id) {
     case kMsgSegments:
-      RefreshSegments();
+      // A parser may add thousands of segments: one refresh per burst.
+      if (!segmentsRefreshQueued_) {
+        segmentsRefreshQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              segmentsRefreshQueued_ = false;
+              RefreshSegments();
+            },
+            Qt::QueuedConnection);
+      }
       break;
     case kMsgParseRun:
       if (message.wParam == 0) RefreshSegments();

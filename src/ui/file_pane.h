@@ -90,6 +90,7 @@ class FilePane final : public QWidget, public DocumentWindow {
   QPlainTextEdit* log_;
   QLabel* status_;
   ParsingPopup* popup_ = nullptr;
+  bool segmentsRefreshQueued_ = false;
   std::atomic<bool> logChangePosted_{false};
   std::mutex statusMutex_;
   StringW pendingStatus_;
