@@ -26,7 +26,15 @@ int FormatAddress(char16_t* out, Address address, int width) {
     const auto a = static_cast<std::uint64_t>(address);
     const std::uint64_t high = a >> 32;
     const std::uint64_t low = a & 0xFFFFFFFFu;
-    if (width <= 8 && high == 0) {
+    if (width == 8 && high == 0) {
+      // The common width of 32-bit documents, unrolled (a listing line each).
+      std::uint64_t rest = low;
+      for (int i = 7; i >= 0; --i) {
+        out[i] = digits::kUpperHex[rest & 0xF];
+        rest >>= 4;
+      }
+      length = 8;
+    } else if (width <= 8 && high == 0) {
       length = digits::Hex(out, low, width);
     } else {
       length = digits::Hex(out, high, width > 8 ? width - 9 : 1);

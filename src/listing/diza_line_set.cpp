@@ -35,7 +35,10 @@ DizaLineSet DizaLineSet::Take(FileDocument& document, const DizaTable& table, Ad
   if (onlineLines && !document.Collapses().IsClosed(lineStart)) {
     set.counts[kDizaOnline] = Clamp255(document.OnlineComments().LineCount(lineStart));
   }
-  for (const std::uint8_t count : set.counts) set.total += count;
+  // Only the region's group and these three hold lines.
+  const std::uint32_t kind = DizaKind(attributes);
+  set.total = set.counts[kDizaComment] + set.counts[kDizaName] + set.counts[kDizaOnline];
+  if (kind != kDizaComment && kind != kDizaName && kind != kDizaOnline) set.total += set.counts[kind];
   return set;
 }
 
