@@ -37,6 +37,7 @@ class MainWindowTest : public QObject {
   void resizingStopsAt800x600();
   void doubleClickOnTheTabsReopensTheActiveDocumentInItsTab();
   void theWindowComesBackWhereItWasLeft();
+  void middleButtonClosesTheTabUnderTheMouse();
 
  private:
   QTemporaryDir dir_;
@@ -271,6 +272,28 @@ void MainWindowTest::theWindowComesBackWhereItWasLeft() {
   CApp app;
   QVERIFY(app.InitInstance({}, kv::app::AppPaths{options.toStdString(), std::string(KORVANE_PARSER_DIR)}));
   QCOMPARE(app.MainWindow()->normalGeometry(), place);
+}
+
+void MainWindowTest::middleButtonClosesTheTabUnderTheMouse() {
+  const QStringList files = {kv::test::MakeDataFile(dir_, "left.bin", 256),
+                             kv::test::MakeDataFile(dir_, "right.bin", 256)};
+  CApp app;
+  QVERIFY(app.InitInstance({files[0].toStdString(), files[1].toStdString()}, kv::test::TestPaths()));
+  VApp* window = app.MainWindow();
+  DialogAnswerer answerer(window, DialogAnswerer::Accept);
+  QSignalSpy started(window, &VApp::startFinished);
+  QVERIFY(started.wait(10000));
+  FileTabber* tabs = window->Tabber();
+  QCOMPARE(tabs->Count(), 2);
+  QTRY_VERIFY_WITH_TIMEOUT(tabs->Window(0)->Document()->IsReady() && tabs->Window(1)->Document()->IsReady(), 10000);
+  const std::uint32_t right = tabs->Window(1)->Document()->Id();
+
+  auto* bar = tabs->findChild<QTabBar*>("fileTabs");
+  QTest::mouseRelease(bar, Qt::MiddleButton, Qt::NoModifier, bar->tabRect(0).center());
+  QCOMPARE(tabs->Count(), 1);
+  QCOMPARE(tabs->Title(0), QString("right.bin"));
+  QCOMPARE(tabs->ActiveIndex(), 0);
+  QCOMPARE(tabs->ActiveWindow()->Document()->Id(), right);
 }
 
 QTEST_MAIN(MainWindowTest)
