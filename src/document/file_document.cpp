@@ -49,7 +49,7 @@ void FileDocument::WaitForReleasedDocuments() { WaitForReleased(); }
 void FileDocument::Detach() {
   // The window is being destroyed with us: nothing may reach it any more.
   log_.SetListener(nullptr);
-  window_ = nullptr;
+  ReleaseWindow();
   closing_.store(true, std::memory_order_release);
   finds_[0].abort = true;
   finds_[1].abort = true;
@@ -75,10 +75,17 @@ FileDocument::~FileDocument() {
 
 FileDocument* FileDocument::FindDocument(std::uint32_t id) { return OpenDocuments().FindDocument(id); }
 
+void FileDocument::ReleaseWindow() {
+  std::lock_guard<std::mutex> guard(windowMutex_);
+  window_ = nullptr;
+}
+
+void FileDocument::DeliverToWindow(const Message& message, Route route) {
+  WithWindow([&](DocumentWindow& window) { window.Deliver(message, route); });
+}
+
 void FileDocument::Notify(std::uint32_t message, std::uint64_t wParam, std::intptr_t lParam, bool windowFirst) {
-  DocumentWindow* window = window_;
-  if (window == nullptr) return;
-  window->Deliver(Message{message, wParam, lParam}, windowFirst ? Route::kWindowFirst : Route::kDescendantsFirst);
+  DeliverToWindow(Message{message, wParam, lParam}, windowFirst ? Route::kWindowFirst : Route::kDescendantsFirst);
 }
 
 void FileDocument::Log(const char16_t* format, ...) {

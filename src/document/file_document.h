@@ -45,6 +45,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <new>
 
 #include "config/options.h"
@@ -144,7 +146,12 @@ class FileDocument final : public DecodeHost {
 
   Options& GetOptions() { return options_; }
   const Options& GetOptions() const { return options_; }
+  // The window, for the interface thread; other threads reach it only
+  // through Notify, DeliverToWindow and WithWindow.
   DocumentWindow* Window() const { return window_; }
+  // Any thread: the message to the window (sent on the interface thread,
+  // posted from any other); nothing once the window is detached.
+  void DeliverToWindow(const Message& message, Route route);
 
   // --- file access ---------------------------------------------------------
   BFileIO* File() const { return file_.get(); }
@@ -248,6 +255,20 @@ class FileDocument final : public DecodeHost {
   friend class DocumentList;
 
   FileDocument(DocumentWindow* window, const DocumentServices& services);
+  // Calls call(window) while a window is attached: directly on the thread
+  // that made the document (the interface thread, where the window is also
+  // let go), under the window lock on any other.
+  template <typename Call>
+  void WithWindow(Call&& call) {
+    if (std::this_thread::get_id() == interfaceThread_) {
+      if (DocumentWindow* window = window_.load(std::memory_order_acquire)) call(*window);
+      return;
+    }
+    std::lock_guard<std::mutex> guard(windowMutex_);
+    if (DocumentWindow* window = window_.load(std::memory_order_acquire)) call(*window);
+  }
+  // Lets the window go (interface thread).
+  void ReleaseWindow();
   // The part of a delete that cannot wait: nothing reaches the window, the
   // list or the document's identifier afterwards, and every activity is told
   // to stop.
@@ -264,6 +285,12 @@ class FileDocument final : public DecodeHost {
   std::atomic<std::uint32_t> id_{0};
   Options options_;
   std::atomic<DocumentWindow*> window_;
+  // A worker reaches the window only under this lock, which Detach and Close
+  // take to let the window go: once they return, no worker is inside a call
+  // to a window that its owner may destroy next. It is a leaf lock: the calls
+  // made under it only post.
+  mutable std::mutex windowMutex_;
+  std::thread::id interfaceThread_ = std::this_thread::get_id();
   DocumentLog log_;
   std::unique_ptr<BFileIO> file_;
   DocumentParser* parsers_[2] = {nullptr, nullptr};

@@ -166,7 +166,7 @@ bool FileDocument::Close() {
   Notify(kMsgDocumentAttach, 0, PointerParam(this));
   if (file_ != nullptr) file_->Close();
   id_.store(0, std::memory_order_release);
-  window_ = nullptr;
+  ReleaseWindow();
   if (parsers_[0] != nullptr && record_ != nullptr) parsers_[0]->ReleaseFileState(*record_);
   Log(u"File '%s' is close.", FileName().c_str());
   Log(u"--- --- ---");

@@ -111,9 +111,7 @@ bool FileDocument::AddSegment(std::int32_t codeSize, Address start, std::int64_t
     bits |= kSegmentsWidthGrew;
   }
   if (segments_.Count() == 1) bits |= kSegmentsFirst;
-  if (DocumentWindow* window = window_) {
-    window->Deliver(Message{kMsgSegments, bits, PointerParam(this)}, Route::kWindow);
-  }
+  DeliverToWindow(Message{kMsgSegments, bits, PointerParam(this)}, Route::kWindow);
   return true;
 }
 
@@ -197,11 +195,9 @@ bool FileDocument::CheckAddress(Address address) {
 
 bool FileDocument::GoToAddress(Address address) {
   if (!CheckAddress(address)) return false;
-  if (DocumentWindow* window = window_) {
-    const auto bits = static_cast<std::uint64_t>(address);
-    window->Deliver(Message{kMsgGoToAddress, bits >> 32, static_cast<std::intptr_t>(bits & 0xFFFFFFFFu)},
-                    Route::kListing);
-  }
+  const auto bits = static_cast<std::uint64_t>(address);
+  DeliverToWindow(Message{kMsgGoToAddress, bits >> 32, static_cast<std::intptr_t>(bits & 0xFFFFFFFFu)},
+                  Route::kListing);
   return true;
 }
 
@@ -256,7 +252,7 @@ void FileDocument::ClearRange(Address start, Address end) {
   LockGuard markup(markupLock_);
   collapses_.RemoveCollapses(start, end);
   if (bookmarks_.RemoveBookmarks(start, end) > 0) {
-    if (DocumentWindow* window = window_) window->BookmarksChanged();
+    WithWindow([](DocumentWindow& window) { window.BookmarksChanged(); });
   }
   if (references_ != nullptr) references_->RemoveRange(start, end);
   if (findResults_ != nullptr) {

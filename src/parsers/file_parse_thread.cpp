@@ -58,11 +58,9 @@ void FileParseThread::Run() {
     std::lock_guard<std::mutex> guard(outcomeMutex_);
     outcome_ = outcome;
   }
-  if (DocumentWindow* window = document_.Window()) {
-    window->Post(Message{kMsgParserDone, static_cast<std::uint64_t>(index),
-                         PointerParam(static_cast<ParseRunner*>(this))},
-                 Route::kWindow);
-  }
+  document_.DeliverToWindow(
+      Message{kMsgParserDone, static_cast<std::uint64_t>(index), PointerParam(static_cast<ParseRunner*>(this))},
+      Route::kWindow);
 }
 
 std::unique_ptr<ParseRunner> MakeFileParseThread(FileDocument& document) {
