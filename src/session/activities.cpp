@@ -13,7 +13,7 @@ namespace kv {
 DocumentActivities ActivitiesOf(const FileDocument& document) {
   DocumentActivities activities;
   activities.parse = document.Runner() != nullptr && document.Runner()->Running();
-  if (const ReferScan* refers = ReferScan::Of(document)) activities.references = refers->Running();
+  if (const ReferScan* refers = ReferScan::Of(document)) activities.references = refers->IsActive();
   if (const ScanStringzThread* strings = ScanStringzThread::Of(document)) activities.strings = strings->Running();
   if (const FindState* finds = FindState::Of(document)) {
     for (int slot = 0; slot < 2; ++slot) activities.finds[slot] = finds->SlotRunning(slot);

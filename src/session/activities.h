@@ -1,5 +1,5 @@
 // The activities of documents, as closing asks about them: the parse run,
-// the reference scan (with its rescans), the string scan and the two find
+// the reference scan (with its rescan thread), the string scan and the two find
 // slots of one document, and whether anything runs in any open document.
 //
 // A snapshot: an activity may end right after it was read, never start
