@@ -33,82 +33,25 @@
 #include "listing/diza.h"
 #include "listing/diza_walk.h"
 #include "listing/walk_page.h"
-#include "support/idle_document.h"
+#include "big_code_document.h"
 
 namespace kv {
 namespace {
 
 constexpr std::int64_t kSegmentSize = 100ll << 20;
-constexpr Address kBase = 0x400000;
-constexpr int kPositions = 10000;
+constexpr int kPositions = bench_support::kBigCodePositions;
 constexpr int kRows = 60;
 
-// The 100 MB file, its document with one code segment, and the random
-// addresses; made once for all benchmarks, the file removed at exit.
-class BigCode {
- public:
-  BigCode() : file_((std::filesystem::temp_directory_path() / "korvane-listing-bench-XXXXXX").string()) {
-    if (!file_.Ok()) return;
-    std::mt19937_64 rng(20240607);
-    std::vector<std::uint64_t> chunk(1 << 17);
-    for (std::int64_t done = 0; done < kSegmentSize && file_.Ok(); done += 1 << 20) {
-      for (std::uint64_t& word : chunk) word = rng();
-      file_.Append(chunk.data(), 1 << 20);
-    }
-    file_.Close();
-    if (!file_.Ok()) return;
-
-    document_ = FileDocument::Create(&window_, test_support::IdleServices());
-    if (!test_support::StartIdleDocument(*document_, file_.Path(), parser_, 32) ||
-        !document_->AddSegment(32, kBase, 0, kSegmentSize, kSegmentSize)) {
-      document_.reset();
-      return;
-    }
-    std::mt19937_64 pick(7);
-    for (int i = 0; i < kPositions; ++i) {
-      addresses_.push_back(kBase + static_cast<Address>(pick() % static_cast<std::uint64_t>(kSegmentSize)));
-    }
-  }
-  ~BigCode() { document_.reset(); }
-
-  FileDocument* Document() const { return document_.get(); }
-  Address AddressAt(std::int64_t i) const { return addresses_[static_cast<std::size_t>(i % kPositions)]; }
-
- private:
-  test_support::TempFile file_;
-  test_support::IdleParser parser_;
-  HeadlessWindow window_;
-  std::unique_ptr<FileDocument> document_;
-  std::vector<Address> addresses_;
-};
-
-BigCode& Fixture() {
-  static BigCode fixture;
+// The 100 MB document, made once for all benchmarks.
+bench_support::BigCodeDocument& Fixture() {
+  static bench_support::BigCodeDocument fixture("listing-bench", kSegmentSize, 32);
   return fixture;
 }
 
-// Times each iteration of body(i) and reports the median and the 99th
-// percentile in microseconds.
 template <class Body>
 void RunTimed(benchmark::State& state, Body body) {
-  FileDocument* document = Fixture().Document();
-  if (document == nullptr) {
-    state.SkipWithError("could not make the 100 MB document");
-    return;
-  }
-  std::vector<double> micros;
-  micros.reserve(kPositions);
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    body(*document, Fixture().AddressAt(i++));
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(micros.begin(), micros.end());
-  if (!micros.empty()) {
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-  }
+  bench_support::RunTimed(state, Fixture().Document(), "could not make the 100 MB document",
+                          [&body](FileDocument& document, std::int64_t i) { body(document, Fixture().AddressAt(i)); });
 }
 
 void BM_PageFill(benchmark::State& state) {

@@ -37,83 +37,54 @@
 #include "listing/page_rows.h"
 #include "listing/walk_line_text.h"
 #include "listing/walk_page.h"
-#include "support/idle_document.h"
+#include "big_code_document.h"
 
 namespace kv {
 namespace {
 
 constexpr std::int64_t kSegmentSize = 64ll << 20;
-constexpr Address kBase = 0x400000;
-constexpr int kPositions = 10000;
+constexpr Address kBase = bench_support::kBigCodeBase;
+constexpr int kPositions = bench_support::kBigCodePositions;
 constexpr int kRows = 60;
 
-class BigCode {
- public:
-  BigCode() : file_((std::filesystem::temp_directory_path() / "korvane-rows-bench-XXXXXX").string()) {
-    if (!file_.Ok()) return;
-    std::mt19937_64 rng(20240607);
-    std::vector<std::uint64_t> chunk(1 << 17);
-    for (std::int64_t done = 0; done < kSegmentSize && file_.Ok(); done += 1 << 20) {
-      for (std::uint64_t& word : chunk) word = rng();
-      file_.Append(chunk.data(), 1 << 20);
+// Names, comments and bookmarks on line starts of the first 8 MB; a
+// collapse over every 4096th stretch of 16 lines, every other one closed.
+void Annotate(FileDocument& d) {
+  BBDizaWalk walk(d);
+  LockGuard markup(d.MarkupLock());
+  if (!walk.SetAddress(kBase)) return;
+  std::vector<Address> starts;
+  while (walk.Position().address < kBase + (8 << 20)) {
+    if (IsDizaBodyGroup(DizaLineGroup(walk.Position().line))) starts.push_back(walk.Position().address);
+    if (!walk.Next()) break;
+  }
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const Address a = starts[i];
+    if (i % 64 == 0) {
+      d.Names().AddName(a, StringW::Printf(u"label_%X", static_cast<unsigned>(a)).c_str());
+      d.LineComments().SetComment(a, u"a line comment");
+      d.OnlineComments().SetComment(a, u"on the line\nand under it");
     }
-    file_.Close();
-    if (!file_.Ok()) return;
-    document_ = FileDocument::Create(&window_, test_support::IdleServices());
-    if (!test_support::StartIdleDocument(*document_, file_.Path(), parser_, 64) ||
-        !document_->AddSegment(64, kBase, 0, kSegmentSize, kSegmentSize)) {
-      document_.reset();
-      return;
-    }
-    Annotate();
-    std::mt19937_64 pick(7);
-    for (int i = 0; i < kPositions; ++i) {
-      addresses_.push_back(kBase + static_cast<Address>(pick() % static_cast<std::uint64_t>(kSegmentSize)));
+    if (i % 512 == 0) d.Bookmarks().SetBookmark(a, u"", static_cast<std::int32_t>(i / 512 % 4));
+    if (i % 4096 == 0 && i + 16 < starts.size()) {
+      d.Collapses().InsertCollapse(a, starts[i + 16]);
+      if (i / 4096 % 2 == 1) d.Collapses().Close(a);
     }
   }
-  ~BigCode() { document_.reset(); }
+}
 
-  FileDocument* Document() const { return document_.get(); }
-  Address AddressAt(std::int64_t i) const { return addresses_[static_cast<std::size_t>(i % kPositions)]; }
-
- private:
-  // Names, comments and bookmarks on line starts of the first 8 MB; a
-  // collapse over every 4096th stretch of 16 lines, every other one closed.
-  void Annotate() {
-    FileDocument& d = *document_;
-    BBDizaWalk walk(d);
-    LockGuard markup(d.MarkupLock());
-    if (!walk.SetAddress(kBase)) return;
-    std::vector<Address> starts;
-    while (walk.Position().address < kBase + (8 << 20)) {
-      if (IsDizaBodyGroup(DizaLineGroup(walk.Position().line))) starts.push_back(walk.Position().address);
-      if (!walk.Next()) break;
-    }
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-      const Address a = starts[i];
-      if (i % 64 == 0) {
-        d.Names().AddName(a, StringW::Printf(u"label_%X", static_cast<unsigned>(a)).c_str());
-        d.LineComments().SetComment(a, u"a line comment");
-        d.OnlineComments().SetComment(a, u"on the line\nand under it");
-      }
-      if (i % 512 == 0) d.Bookmarks().SetBookmark(a, u"", static_cast<std::int32_t>(i / 512 % 4));
-      if (i % 4096 == 0 && i + 16 < starts.size()) {
-        d.Collapses().InsertCollapse(a, starts[i + 16]);
-        if (i / 4096 % 2 == 1) d.Collapses().Close(a);
-      }
-    }
+// The annotated 64 MB document, made once for all benchmarks (its file is
+// removed at exit).
+struct AnnotatedCode {
+  AnnotatedCode() {
+    if (code.Document() != nullptr) Annotate(*code.Document());
   }
-
-  test_support::TempFile file_;
-  test_support::IdleParser parser_;
-  HeadlessWindow window_;
-  std::unique_ptr<FileDocument> document_;
-  std::vector<Address> addresses_;
+  bench_support::BigCodeDocument code{"rows-bench", kSegmentSize, 64};
 };
 
-BigCode& Fixture() {
-  static BigCode fixture;
-  return fixture;
+bench_support::BigCodeDocument& Fixture() {
+  static AnnotatedCode fixture;
+  return fixture.code;
 }
 
 // Pages at the random addresses alternate between the annotated first 8 MB
@@ -125,24 +96,10 @@ Address PageAddress(std::int64_t i) {
 
 template <class Body>
 void RunTimed(benchmark::State& state, Body body) {
-  FileDocument* document = Fixture().Document();
-  if (document == nullptr) {
-    state.SkipWithError("could not make the 64 MB document");
-    return;
-  }
-  std::vector<double> micros;
-  micros.reserve(kPositions);
-  std::int64_t i = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    body(*document, DIZA_POS{PageAddress(i++), DizaCodeRecord(64)});
-    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(micros.begin(), micros.end());
-  if (!micros.empty()) {
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-  }
+  bench_support::RunTimed(state, Fixture().Document(), "could not make the 64 MB document",
+                          [&body](FileDocument& document, std::int64_t i) {
+                            body(document, DIZA_POS{PageAddress(i), DizaCodeRecord(64)});
+                          });
 }
 
 void BM_PageRows(benchmark::State& state) {

@@ -15,9 +15,12 @@
 #include "listing/maker_byteline.h"
 #include "listing/maker_code.h"
 #include "listing/maker_dump.h"
+#include "random_bytes.h"
 #include "walk_test_support.h"
 
 namespace kv::testing_walk {
+
+using testing_random::RandomBytes;
 
 struct Segment {
   bool code;
@@ -25,25 +28,6 @@ struct Segment {
   std::int64_t size;
   Address End() const { return start + size; }
 };
-
-inline std::vector<std::uint8_t> RandomBytes(std::mt19937& rng, std::size_t size) {
-  std::vector<std::uint8_t> bytes(size);
-  std::size_t i = 0;
-  while (i < size) {
-    const std::size_t run = std::min<std::size_t>(size - i, 1 + rng() % 24);
-    const unsigned style = rng() % 5;
-    for (std::size_t k = 0; k < run; ++k, ++i) {
-      switch (style) {
-        case 0: bytes[i] = static_cast<std::uint8_t>('a' + rng() % 26); break;
-        case 1: bytes[i] = 0; break;
-        case 2: bytes[i] = (k & 1) != 0 ? 0 : static_cast<std::uint8_t>('A' + rng() % 26); break;
-        case 3: bytes[i] = (rng() % 2) != 0 ? 0x0D : 0x0A; break;
-        default: bytes[i] = static_cast<std::uint8_t>(rng()); break;
-      }
-    }
-  }
-  return bytes;
-}
 
 inline std::vector<Segment> RandomSegments(std::mt19937& rng) {
   std::vector<Segment> segments;
