@@ -392,6 +392,10 @@ void RemoveFolder(const std::string& folder) {
 
 int main() {
   const std::int64_t megabytes = kv::EnvNumber("KORVANE_LATENCY_MB", 100);
+#ifdef KORVANE_LOCK_STATS
+  // KORVANE_LOCK_REPORT_MS: a worker's hold longer than this prints where it ended.
+  kv::lockStatsReportNs.store(kv::EnvNumber("KORVANE_LOCK_REPORT_MS", 0) * 1000000);
+#endif
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/korvane-latency-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/lock.h"
 #include "platform/signal_stack.h"
 
 namespace kv {
@@ -29,6 +30,9 @@ void BThread::Join() {
 
 void BThread::Body() {
   own_id_.store(std::this_thread::get_id(), std::memory_order_release);
+  // Between its units of work an activity lets a waiting interface thread
+  // have a lock first.
+  lockDefersToWaiters = true;
   // A stack overflow inside an activity must still reach the fault handlers,
   // which run on the alternate stack.
   EnsureAltSignalStack();

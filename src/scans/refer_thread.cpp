@@ -40,7 +40,7 @@ void ReferThread::Run() {
     {
       LockGuard markup(document_.MarkupLock());
       if (publishBusy_) references_.SetBusy(position, unitEnd);
-      position = WalkUnit(position, unitEnd);
+      position = WalkUnit(position, unitEnd, std::chrono::steady_clock::now() + kUnitTime);
     }
     if (publishBusy_) {
       references_.MergeBetweenUnits(false);
@@ -54,8 +54,9 @@ void ReferThread::Run() {
   buffer_ = {};
 }
 
-Address ReferThread::WalkUnit(Address position, Address unitEnd) {
+Address ReferThread::WalkUnit(Address position, Address unitEnd, std::chrono::steady_clock::time_point deadline) {
   const bool dwordRule = !baseIsZero_ && codeSize_ == 32;
+  std::uint32_t items = 0;
   while (position < unitEnd) {
     if (document_.IsClosing()) return end_;
     const std::int32_t i = table_->IndexOfRegion(position);
@@ -75,6 +76,7 @@ Address ReferThread::WalkUnit(Address position, Address unitEnd) {
         const std::int32_t length = decoder_->DecodeAt(item);
         CodeItem(item, regionLimit);
         position = std::min(item + std::max(length, 1), regionLimit);
+        if ((++items & 127) == 0 && std::chrono::steady_clock::now() >= deadline) return position;
       }
     } else if (kind == kDizaData && dwordRule && ((attributes & kDizaElementMask) >> kDizaElementShift) == 2) {
       while (position < regionLimit && position < unitEnd && !document_.IsClosing()) {

@@ -7,12 +7,16 @@
 // item adds a pair per target in the address span; the target of a direct
 // call becomes the start of a code region named "fn_<address>" (kind F).
 //
-// The markup lock is held for one unit of at most kUnitBytes at a time and
-// the position is found afresh in the region table when a unit starts, since
+// The markup lock is held for one unit of at most kUnitBytes and about
+// kUnitTime at a time (a unit ends early once that time has passed: slow
+// machines and code dense with targets must not hold the interface thread)
+// and the position is found afresh in the region table when a unit starts, since
 // the markup before the position may have changed in between. When the walk
 // runs for ScanAll it publishes each unit as the scan's busy range. Every
 // walk decodes with its own clone of the document's decoder.
 #pragma once
+
+#include <chrono>
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +37,7 @@ class ReferScan;
 class ReferThread final : public BThread {
  public:
   static constexpr std::int64_t kUnitBytes = 16384;
+  static constexpr std::chrono::microseconds kUnitTime{1500};
   static constexpr std::int32_t kNamesPerRepaint = 1000;
 
   ReferThread(ReferScan& references, Address start, Address end, bool publishBusy);
@@ -45,7 +50,7 @@ class ReferThread final : public BThread {
 
  private:
   // One unit from position under the markup lock; returns the new position.
-  Address WalkUnit(Address position, Address unitEnd);
+  Address WalkUnit(Address position, Address unitEnd, std::chrono::steady_clock::time_point deadline);
   void CodeItem(Address address, Address& regionLimit);
   void DataItem(Address address, std::int64_t length);
   void CallTarget(Address target, Address position, Address& regionLimit);
