@@ -50,5 +50,47 @@ TEST(ReentrantLock, GuardsKeepCounterConsistentAcrossThreads) {
   EXPECT_EQ(counter, 4 * 20000);
 }
 
+// Activity threads let a waiting thread have the lock between their units:
+// the count stays exact, nothing hangs, and the held-lock count of every
+// thread returns to 0 through nested, re-entered and tried locks (a count left
+// above 0 would stop a thread from ever deferring again).
+TEST(ReentrantLock, DeferringWorkersKeepCountsExactAndLetWaitersIn) {
+  ReentrantLock lock;
+  ReentrantLock other;
+  long counter = 0;
+  std::atomic<int> mainEntries{0};
+  std::atomic<bool> workersDone{false};
+  std::vector<std::thread> workers;
+  std::atomic<int> heldAtEnd{0};
+  for (int t = 0; t < 2; ++t) {
+    workers.emplace_back([&] {
+      lockDefersToWaiters = true;
+      for (int i = 0; i < 3000; ++i) {
+        LockGuard outer(lock);
+        LockGuard inner(other);
+        LockGuard again(lock);
+        ++counter;
+      }
+      if (other.TryEnter()) other.Leave();
+      heldAtEnd += locksHeld;
+    });
+  }
+  std::thread waiter([&] {
+    while (!workersDone.load()) {
+      LockGuard guard(lock);
+      ++counter;
+      ++mainEntries;
+    }
+    heldAtEnd += locksHeld;
+  });
+  for (auto& worker : workers) worker.join();
+  workersDone = true;
+  waiter.join();
+  EXPECT_EQ(counter, 2 * 3000 + mainEntries.load());
+  EXPECT_GT(mainEntries.load(), 0);
+  EXPECT_EQ(heldAtEnd.load(), 0);
+  EXPECT_EQ(locksHeld, 0);
+}
+
 }  // namespace
 }  // namespace kv
