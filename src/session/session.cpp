@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include "config/color_theme.h"
 #include "decode/decode_engine_ia32.h"
 #include "document/document_list.h"
 #include "document/file_document.h"
@@ -25,6 +26,7 @@ DocumentServices MakeDocumentServices() {
 Session::Session(const std::string& optionsPath, const std::optional<std::string>& parserDir,
                  std::string* optionsError)
     : optionsPath_(optionsPath) {
+  CopyThemeToOptionColors(CurrentColorTheme(), options_);
   if (!optionsPath_.empty()) {
     std::string error;
     if (options_.Load(optionsPath_, &error) == OptionsLoad::kFailed && optionsError != nullptr) *optionsError = error;
