@@ -16,12 +16,15 @@
 namespace kv::app {
 namespace {
 
-std::vector<ui::BannerLine> Banner() {
-  return {{0, QString()},
-          {1, QString("%1 build %2").arg(kProductName).arg(kBuildNumber)},
-          {0, QString()},
-          {2, QString("x86 disassembler and hex viewer, version %1").arg(kVersionText)},
-          {0, QString()}};
+// The banner's lines pick their style by their first character.
+void WriteBanner(DocumentLog& log) {
+  const StringW product = StringW::FromUtf8(kProductName);
+  const StringW version = StringW::FromUtf8(kVersionText);
+  log.Log(u"");
+  log.Log(u"\x01%s build %d", product.c_str(), kBuildNumber);
+  log.Log(u"");
+  log.Log(u"\x02x86 disassembler and hex viewer, version %s", version.c_str());
+  log.Log(u"");
 }
 
 }  // namespace
@@ -48,12 +51,8 @@ bool CApp::InitInstance(const std::vector<std::string>& arguments, const AppPath
   }
   InitDecodeOptions();
   std::string optionsError;
-  session_ = std::make_unique<Session>(paths.optionsPath, paths.parserDir, &optionsError);
-  if (!optionsError.empty()) {
-    session_->StartLog().LogError(u"Options not loaded, defaults used: %s",
-                                  StringW::FromUtf8(optionsError).c_str());
-  }
-  window_ = std::make_unique<ui::VApp>(*session_, Banner());
+  session_ = std::make_unique<Session>(paths.optionsPath, paths.parserDir, &optionsError, Session::ParserLoad::kLater);
+  window_ = std::make_unique<ui::VApp>(*session_);
   // The window comes back where it was left; saving the options asks it.
   PWindowPos& place = session_->Options().General.WindowPos;
   window_->setGeometry(place.X(), place.Y(), place.Width(), place.Height());
@@ -66,6 +65,12 @@ bool CApp::InitInstance(const std::vector<std::string>& arguments, const AppPath
   } else {
     window_->show();
   }
+  WriteBanner(session_->StartLog());
+  if (!optionsError.empty()) {
+    session_->StartLog().LogError(u"Options not loaded, defaults used: %s",
+                                  StringW::FromUtf8(optionsError).c_str());
+  }
+  session_->LoadParsers();
   window_->PostStart();
   return true;
 }

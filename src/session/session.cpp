@@ -24,16 +24,22 @@ DocumentServices MakeDocumentServices() {
 }
 
 Session::Session(const std::string& optionsPath, const std::optional<std::string>& parserDir,
-                 std::string* optionsError)
-    : optionsPath_(optionsPath) {
+                 std::string* optionsError, ParserLoad load)
+    : optionsPath_(optionsPath), parserDir_(parserDir) {
   CopyThemeToOptionColors(CurrentColorTheme(), options_);
   if (!optionsPath_.empty()) {
     std::string error;
     if (options_.Load(optionsPath_, &error) == OptionsLoad::kFailed && optionsError != nullptr) *optionsError = error;
   }
   open_.recentFiles.Load(options_.Ini, kHistorySection);
-  if (parserDir) {
-    std::string folder = *parserDir;
+  if (load == ParserLoad::kNow) LoadParsers();
+}
+
+void Session::LoadParsers() {
+  if (parsersLoaded_) return;
+  parsersLoaded_ = true;
+  if (parserDir_) {
+    std::string folder = *parserDir_;
     if (folder.empty() || folder.back() != '/') folder += '/';
     parsers_.LoadParsers(StringW::FromUtf8(folder), startLog_);
   } else {

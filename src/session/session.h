@@ -40,10 +40,15 @@ DocumentServices MakeDocumentServices();
 
 class Session {
  public:
+  enum class ParserLoad { kNow, kLater };
+
   // Reads the options at optionsPath (none when empty) and loads the
   // parsers of parserDir, or of the ParserDir option when not given. A
   // damaged options file leaves the defaults and its reason in *optionsError.
-  Session(const std::string& optionsPath, const std::optional<std::string>& parserDir, std::string* optionsError);
+  // With kLater the parsers wait for LoadParsers, so that a front end can
+  // write its banner to the start log before the parsers' lines.
+  Session(const std::string& optionsPath, const std::optional<std::string>& parserDir, std::string* optionsError,
+          ParserLoad load = ParserLoad::kNow);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -58,6 +63,9 @@ class Session {
   // the reason when it could not be written (the file is then unchanged).
   bool SaveOptions(std::string* error);
 
+  // Loads the parser folder once; later calls do nothing.
+  void LoadParsers();
+
   // A document for window over the open record's confirmed parse record
   // (which it takes), started and added to the open documents; null when no
   // record is confirmed.
@@ -68,6 +76,8 @@ class Session {
   DocumentLog startLog_;
   AppOptions options_;
   std::string optionsPath_;
+  std::optional<std::string> parserDir_;
+  bool parsersLoaded_ = false;
   OpenRecord open_;
 };
 

@@ -1,6 +1,9 @@
 #include "ui/start_screen.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QTextBlock>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -12,19 +15,16 @@
 #include <QVBoxLayout>
 
 #include "ui/qt_text.h"
+#include "ui/theme_paint.h"
 #include "ui/window_events.h"
 
 namespace kv::ui {
 namespace {
 
-// The grey theme's colours of the start screen and the start log.
-const QColor kStartBackground(128, 128, 128);
-const QColor kLogBackground(255, 255, 255);
-const QColor kLogText(0, 0, 0);
-const QColor kLogAccent(255, 0, 0);
+constexpr int kStartBackgroundSlot = 48;
+constexpr int kLightBlueSlot = 65;
 const QColor kBannerNavy(0, 0, 128);
 const QColor kBannerBlue(12, 133, 222);
-const QColor kLightBlue(136, 204, 254);
 constexpr int kLogWidthPercent = 35;
 
 }  // namespace
@@ -36,7 +36,7 @@ StartPane::StartPane(QWidget* parent) : QWidget(parent) {
 
 void StartPane::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kStartBackground);
+  painter.fillRect(rect(), ThemeColor(kStartBackgroundSlot));
 }
 
 void StartPane::mouseDoubleClickEvent(QMouseEvent*) { emit openRequested(); }
@@ -53,15 +53,16 @@ void StartPane::dropEvent(QDropEvent* event) {
   emit fileDropped(urls.front().toLocalFile());
 }
 
-StartLogPane::StartLogPane(DocumentLog& log, std::vector<BannerLine> banner, QWidget* parent)
-    : QWidget(parent), log_(log), banner_(std::move(banner)), text_(new QPlainTextEdit) {
+StartLogPane::StartLogPane(DocumentLog& log, const AppOptions& options, QWidget* parent)
+    : QWidget(parent), log_(log), options_(options), text_(new QPlainTextEdit) {
   setObjectName("startLog");
   text_->setReadOnly(true);
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  text_->setFont(MakeFont(options_.Fonts.LogFont));
+  text_->viewport()->installEventFilter(this);
   QPalette palette = text_->palette();
-  palette.setColor(QPalette::Base, kLogBackground);
-  palette.setColor(QPalette::Text, kLogText);
+  palette.setColor(QPalette::Base, ToQColor(options_.UIColors.LogBk.Color()));
+  palette.setColor(QPalette::Text, ToQColor(options_.UIColors.LogTxt.Color()));
   text_->setPalette(palette);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -73,6 +74,27 @@ StartLogPane::StartLogPane(DocumentLog& log, std::vector<BannerLine> banner, QWi
 StartLogPane::~StartLogPane() { log_.SetListener(nullptr); }
 
 QString StartLogPane::Text() const { return text_->toPlainText(); }
+
+QUrl StartLogPane::AddressOfLine(const QString& line) {
+  const qsizetype start = line.indexOf("http");
+  if (start < 0) return {};
+  const QUrl url(line.mid(start).trimmed(), QUrl::StrictMode);
+  // Only a web address goes to the browser: the line may come from a file
+  // name, and anything else (a local path, a scheme that runs a program)
+  // would make a log line a way to start things.
+  if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https") || url.host().isEmpty()) return {};
+  return url;
+}
+
+bool StartLogPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == text_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QUrl url = AddressOfLine(text_->cursorForPosition(mouse->position().toPoint()).block().text());
+    if (!url.isEmpty()) QDesktopServices::openUrl(url);
+    return !url.isEmpty();
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void StartLogPane::OnLogLine(std::int32_t, const LogLine&, bool) { PostChanged(); }
 
@@ -96,17 +118,18 @@ void StartLogPane::Refresh() {
   QTextCursor cursor(text_->document());
   // Style 0 plain, 1 and 2 the banner's, 3 light blue, 4 the accent.
   QTextCharFormat formats[5];
+  const QFont banner = MakeFont(u"Consolas", options_.Fonts.LogFont.Size());
   formats[1].setForeground(kBannerNavy);
   formats[2].setForeground(kBannerBlue);
-  formats[3].setForeground(kLightBlue);
-  formats[4].setForeground(kLogAccent);
+  formats[3].setForeground(ThemeColor(kLightBlueSlot));
+  for (int style = 1; style <= 3; ++style) formats[style].setFont(banner);
+  formats[4].setForeground(ToQColor(options_.UIColors.LogAccentTxt.Color()));
   bool first = true;
   const auto add = [&](const QString& text, const QTextCharFormat& format) {
     if (!first) cursor.insertBlock();
     first = false;
     cursor.insertText(text, format);
   };
-  for (const BannerLine& line : banner_) add(line.text, formats[line.style >= 0 && line.style < 5 ? line.style : 0]);
   for (const LogLine& line : log_.Lines()) {
     QString text = ToQString(line.text);
     // A first character 1 to 6 selects the line's style and is not shown.
@@ -119,8 +142,8 @@ void StartLogPane::Refresh() {
   }
 }
 
-StartScreen::StartScreen(DocumentLog& startLog, std::vector<BannerLine> banner, QWidget* parent)
-    : QWidget(parent), pane_(new StartPane(this)), logPane_(new StartLogPane(startLog, std::move(banner), this)) {
+StartScreen::StartScreen(DocumentLog& startLog, const AppOptions& options, QWidget* parent)
+    : QWidget(parent), pane_(new StartPane(this)), logPane_(new StartLogPane(startLog, options, this)) {
   setObjectName("startScreen");
 }
 

@@ -2,20 +2,24 @@
 //
 // StartPane is an empty grey area (the grey theme's start colour) that asks
 // for the Open command on a double click and takes dropped files: only the
-// first dropped local file is used. StartLogPane shows the start log: the
-// banner (product name and build in the navy style, then the address style)
-// followed by the session's start log, which it listens to; a line whose
-// first character is 1 to 6 takes that style (1 navy, 2 blue, 3 light blue,
-// 4 the accent colour of error lines) without showing the character. The start log's
-// lines arrive on any thread under the log's lock; the pane only posts an
-// event and reads the lines again on the interface thread. It docks on the
-// right with 35 percent of the width. Interface thread, except the listener.
+// first dropped local file is used. StartLogPane shows the session's start
+// log (the front end's banner, then the parsers' lines), which it listens to;
+// a line whose first character is 1 to 6 takes that style (1 navy, 2 blue, 3
+// the theme's light blue, 4 the log's accent colour) without showing the
+// character; error lines take the accent colour. Colours and font come from
+// the options ("LogBk", "LogTxt", "LogAccentTxt", "LogFont"). A double click on a line that
+// holds a web address (from "http" to the end of the line) opens it in the
+// user's browser. The start log's lines arrive on any thread under the log's
+// lock; the pane only posts an event and reads the lines again on the
+// interface thread. It docks on the right with 35 percent of the width.
+// Interface thread, except the listener.
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 #include <atomic>
-#include <vector>
 
+#include "config/options.h"
 #include "document/document_log.h"
 
 class QPlainTextEdit;
@@ -39,21 +43,17 @@ class StartPane final : public QWidget {
   void dropEvent(QDropEvent* event) override;
 };
 
-// A banner line: its style (0 plain, 1 navy, 2 blue, 3 light blue, 4 accent)
-// and text.
-struct BannerLine {
-  int style = 0;
-  QString text;
-};
-
 class StartLogPane final : public QWidget, public LogListener {
   Q_OBJECT
 
  public:
-  StartLogPane(DocumentLog& log, std::vector<BannerLine> banner, QWidget* parent = nullptr);
+  StartLogPane(DocumentLog& log, const AppOptions& options, QWidget* parent = nullptr);
   ~StartLogPane() override;
 
   QString Text() const;
+  // The web address a double click on the line would open; empty when the
+  // line holds none (only http and https addresses are opened).
+  static QUrl AddressOfLine(const QString& line);
 
   void OnLogLine(std::int32_t index, const LogLine& line, bool completed) override;
   void OnLogLinesDropped(std::int32_t count) override;
@@ -61,13 +61,14 @@ class StartLogPane final : public QWidget, public LogListener {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void PostChanged();
   void Refresh();
 
   DocumentLog& log_;
-  std::vector<BannerLine> banner_;
+  const AppOptions& options_;
   QPlainTextEdit* text_;
   std::atomic<bool> changePosted_{false};
 };
@@ -76,7 +77,7 @@ class StartScreen final : public QWidget {
   Q_OBJECT
 
  public:
-  StartScreen(DocumentLog& startLog, std::vector<BannerLine> banner, QWidget* parent = nullptr);
+  StartScreen(DocumentLog& startLog, const AppOptions& options, QWidget* parent = nullptr);
 
   StartPane* Pane() const { return pane_; }
   StartLogPane* LogPane() const { return logPane_; }

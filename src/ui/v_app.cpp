@@ -25,10 +25,10 @@
 
 namespace kv::ui {
 
-VApp::VApp(Session& session, std::vector<BannerLine> banner, QWidget* parent)
+VApp::VApp(Session& session, QWidget* parent)
     : QMainWindow(parent),
       session_(session),
-      start_(new StartScreen(session.StartLog(), std::move(banner))),
+      start_(new StartScreen(session.StartLog(), session.Options())),
       tabber_(new FileTabber),
       abortQuestion_(std::make_unique<MessageBoxAbortQuestion>(this)) {
   setObjectName("VApp");

@@ -35,7 +35,6 @@ class FilePane;
 class FileTabber;
 class MessageBoxAbortQuestion;
 class StartScreen;
-struct BannerLine;
 
 inline constexpr int kMainMenuId = 99;
 inline constexpr int kMinimumWidth = 800;
@@ -45,7 +44,7 @@ class VApp final : public QMainWindow, public BMainWindowPlacement {
   Q_OBJECT
 
  public:
-  VApp(Session& session, std::vector<BannerLine> banner, QWidget* parent = nullptr);
+  explicit VApp(Session& session, QWidget* parent = nullptr);
   ~VApp() override;
 
   // The files the start message opens, in order.

@@ -38,6 +38,7 @@ class MainWindowTest : public QObject {
   void doubleClickOnTheTabsReopensTheActiveDocumentInItsTab();
   void theWindowComesBackWhereItWasLeft();
   void middleButtonClosesTheTabUnderTheMouse();
+  void startLogOpensOnlyWebAddresses();
 
  private:
   QTemporaryDir dir_;
@@ -297,4 +298,24 @@ void MainWindowTest::middleButtonClosesTheTabUnderTheMouse() {
 }
 
 QTEST_MAIN(MainWindowTest)
+// A double click on a start log line opens the web address it holds; a line
+// can carry a file name, so nothing but an http(s) address may come of it.
+void MainWindowTest::startLogOpensOnlyWebAddresses() {
+  const struct {
+    const char* line;
+    const char* url;
+  } cases[] = {
+      {"\x02see https://example.org/korvane/docs", "https://example.org/korvane/docs"},
+      {"http://example.org", "http://example.org"},
+      {"no address here", ""},
+      {"/home/u/httpfile.lua  (no-savefile)", ""},
+      {"httpx://example.org/run", ""},
+      {"http:/etc/passwd", ""},
+      {"http://", ""},
+  };
+  for (const auto& c : cases) {
+    QCOMPARE(kv::ui::StartLogPane::AddressOfLine(QString::fromUtf8(c.line)).toString(), QString::fromUtf8(c.url));
+  }
+}
+
 #include "main_window_test.moc"
