@@ -68,6 +68,10 @@ function ApiVersionUsed() return 2506 end
 
 function KvnTitle() return "ELF" end
 
+-- Names this parser in saved file states; never change it, or the states
+-- made with it are no longer offered.
+function KvnID() return 0x00454C46 end
+
 ------------------------------------------------------------------------------
 -- Reading the file.
 

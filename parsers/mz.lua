@@ -25,6 +25,10 @@ function ApiVersionUsed() return 2506 end
 
 function KvnTitle() return "MZ" end
 
+-- Names this parser in saved file states; never change it, or the states
+-- made with it are no longer offered.
+function KvnID() return 0x004D5A20 end
+
 -- The whole file as a string, or nil. DOS programs are small; a file too
 -- large to be one is refused before it is read.
 local function read_file(path, limit)

@@ -741,6 +741,10 @@ function ApiVersionUsed() return 2506 end
 
 function KvnTitle() return kTitle end
 
+-- Names this parser in saved file states; never change it, or the states
+-- made with it are no longer offered.
+function KvnID() return 0x00504520 end
+
 function IKnowThisFile(path)
   local ok, base, codesize, processor, flags = pcall(Probe, path)
   if ok and base then return base, codesize, processor, flags end

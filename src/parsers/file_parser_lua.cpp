@@ -122,6 +122,23 @@ bool FileParserLua::Load(const StringW& path) {
 
   std::int64_t flags = 0;
   if (host.CallIntegers("KvnFlags", nullptr, 0, &flags, 1)) flags_ = static_cast<std::uint32_t>(flags);
+
+  // The identifier names the parser in saved file states, so the rules are a
+  // library's: 0 (or none) for no identifier, 1 to 0xFFFF kept for the
+  // program, and nothing that does not fit 32 bits (it would wrap into
+  // another parser's identifier).
+  std::int64_t id = 0;
+  if (host.CallIntegers("KvnID", nullptr, 0, &id, 1)) {
+    if (id < 0 || id > 0xFFFFFFFFll) {
+      errorText_ = u"KvnID out of range";
+      return false;
+    }
+    if (id >= 1 && id <= 0xFFFF) {
+      errorText_ = u"KvnID above 0xFFFF";
+      return false;
+    }
+    id_ = static_cast<std::uint32_t>(id);
+  }
   return true;
 }
 

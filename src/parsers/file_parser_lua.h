@@ -2,12 +2,14 @@
 // parser folder), one script host (Lua state) per script file.
 //
 // The script defines the parser's entry points as global functions:
-// ApiVersionUsed, IKnowThisFile and ParseFile (required), KvnTitle and
-// KvnFlags (optional). Load runs the script's chunk while the global table is
-// still empty (not even the base library exists), checks the required
+// ApiVersionUsed, IKnowThisFile and ParseFile (required), KvnTitle, KvnFlags
+// and KvnID (optional). Load runs the script's chunk while the global table
+// is still empty (not even the base library exists), checks the required
 // globals ("no <name>"), then opens the standard libraries, installs a silent
 // `print`, and asks ApiVersionUsed (above 2506: "API version is mismatch"),
-// KvnTitle (the file name when missing or empty) and KvnFlags.
+// KvnTitle (the file name when missing or empty), KvnFlags and KvnID (a
+// library's rules: 1 to 0xFFFF is refused with "KvnID above 0xFFFF", a value
+// that does not fit 32 bits with "KvnID out of range").
 //
 // IKnowThisFile calls the script with the file's path and reads four results
 // (base address, code size, processor, file flags; missing ones are 0); a
@@ -17,9 +19,8 @@
 // path, base address, code size) and succeeds when the integer result is
 // above 0; a Lua error is an error line in the document's log.
 //
-// A script parser has no library, no identifier (a script cannot set one)
-// and never raises its busy flag. It is called by the interface thread
-// (IKnowThisFile) and by the parse runs of any number of documents, and a Lua
+// A script parser has no library and never raises its busy flag. It is
+// called by the interface thread (IKnowThisFile) and by the parse runs of any number of documents, and a Lua
 // state is not safe for two threads at once. A call therefore takes a state
 // of its own out of the parser's pool for its length and puts it back after:
 // the state made with the parser when it is idle, else another idle one, else

@@ -118,6 +118,41 @@ TEST(FileParserLuaLoad, RequiredGlobalsVersionTitleAndFlags) {
   }
 }
 
+// KvnID follows a library's rules; the identifier is what saved file states
+// are filed under, so a value that would wrap into another one is refused.
+TEST(FileParserLuaLoad, IdentifierFollowsTheLibraryRules) {
+  struct IdRow {
+    const char* file;
+    std::string body;
+    bool loaded;
+    std::string error;
+    std::uint32_t id;
+  };
+  const std::string required = Required("return 2506");
+  const std::vector<IdRow> rows = {
+      {"none.lua", "", true, "", 0},
+      {"zero.lua", "function KvnID() return 0 end\n", true, "", 0},
+      {"first.lua", "function KvnID() return 0x10000 end\n", true, "", 0x10000},
+      {"top.lua", "function KvnID() return 0xFFFFFFFF end\n", true, "", 0xFFFFFFFFu},
+      {"one.lua", "function KvnID() return 1 end\n", false, "KvnID above 0xFFFF", 0},
+      {"ffff.lua", "function KvnID() return 0xFFFF end\n", false, "KvnID above 0xFFFF", 0},
+      {"wide.lua", "function KvnID() return 0x100010000 end\n", false, "KvnID out of range", 0},
+      {"negative.lua", "function KvnID() return -0x10000 end\n", false, "KvnID out of range", 0},
+      // A result that is no integer reads as 0, as every optional answer does.
+      {"text.lua", "function KvnID() return 'x' end\n", true, "", 0},
+      {"raises.lua", "function KvnID() error('no id') end\n", true, "", 0},
+  };
+  TempDir temp;
+  for (const IdRow& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string path = WriteScript(temp, row.file, required + row.body);
+    FileParserLua parser;
+    EXPECT_EQ(parser.Load(StringW::FromUtf8(path)), row.loaded);
+    EXPECT_EQ(parser.ErrorText().ToUtf8(), row.error);
+    if (row.loaded) EXPECT_EQ(parser.Id(), row.id);
+  }
+}
+
 TEST(FileParserLuaLoad, FilesThatCannotBeRunAreRefusedWithLuasText) {
   TempDir temp;
   FileParserLua missing;
