@@ -27,6 +27,9 @@ void BookmarkStore::SetBookmark(Address address, const char16_t* note, std::int3
   } else {
     table_.Add(BOOKMARK_DATA{address, stored, colour});
   }
+  if (MarkupJournal* journal = journal_.Listener()) {
+    journal->OnMarkupChange({MarkupKind::kBookmark, MarkupOp::kSet, address, kNoAddress, colour, stored, nullptr});
+  }
 }
 
 bool BookmarkStore::RemoveBookmark(Address address) {
@@ -34,6 +37,7 @@ bool BookmarkStore::RemoveBookmark(Address address) {
   const int found = table_.Find(address);
   if (found < 0) return false;
   table_.Erase(found, 1);
+  journal_.Report({MarkupKind::kBookmark, MarkupOp::kRemove, address});
   return true;
 }
 
@@ -51,7 +55,15 @@ std::int32_t BookmarkStore::RemoveBookmarks(Address start, Address end) {
   if (first < 0) first = ~first;
   int last = table_.Find(end);
   if (last < 0) last = ~last;
-  return table_.Erase(first, last - first);
+  const std::int32_t removed = table_.Erase(first, last - first);
+  if (removed > 0) journal_.Report({MarkupKind::kBookmark, MarkupOp::kRemoveRange, start, end});
+  return removed;
+}
+
+void BookmarkStore::Clear() {
+  LockGuard guard(lock_);
+  table_.Reset();
+  journal_.Report({MarkupKind::kBookmark, MarkupOp::kClear});
 }
 
 std::int64_t BookmarkStore::BookmarkColour(Address address, std::int64_t length) const {

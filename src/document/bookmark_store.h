@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 
+#include "document/markup_journal.h"
 #include "foundation/chunk.h"
 #include "foundation/memory_cluster.h"
 #include "foundation/types.h"
@@ -49,6 +50,8 @@ class BookmarkStore {
   bool ToggleBookmark(Address address);
   // Erases every bookmark in [start, end); returns how many.
   std::int32_t RemoveBookmarks(Address start, Address end);
+  // Removes every bookmark.
+  void Clear();
   // The colour of the bookmark at address, else of the first bookmark above
   // it when that lies below address + length; -1 when there is none.
   std::int64_t BookmarkColour(Address address, std::int64_t length) const;
@@ -66,11 +69,15 @@ class BookmarkStore {
   std::int32_t IndexOf(Address address) const;
 
   ReentrantLock& Lock() const { return lock_; }
+  // The listener of this store's changes (markup_journal.h); a change is
+  // reported with the colour (KindOf gives the kind back).
+  JournalHook& Journal() { return journal_; }
 
  private:
   mutable ReentrantLock lock_;
   TStringMemory<char16_t> pool_{kPoolBlock};
   TChunkSortKey<BOOKMARK_DATA, Address> table_{kChunkSize};
+  JournalHook journal_;
 };
 
 }  // namespace kv

@@ -16,12 +16,37 @@ bool CollapseTable::InsertCollapse(Address start, Address end) {
   const std::uint64_t size = static_cast<std::uint64_t>(end) - static_cast<std::uint64_t>(start);
   const auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   if (size > static_cast<std::uint64_t>(longest_)) longest_ = static_cast<std::int64_t>(size > largest ? largest : size);
+  journal_.Report({MarkupKind::kCollapse, MarkupOp::kSet, start, end, 0});
   return true;
 }
 
 void CollapseTable::RemoveCollapseAt(Address start) {
   const int i = table_.Find(start);
-  if (i >= 0) table_.Erase(i, 1);
+  if (i < 0) return;
+  table_.Erase(i, 1);
+  journal_.Report({MarkupKind::kCollapse, MarkupOp::kRemove, start});
+}
+
+bool CollapseTable::PutCollapse(Address start, Address end, std::uint32_t flags) {
+  int i = table_.Find(start);
+  if (i < 0) {
+    if (!InsertCollapse(start, end)) return false;
+    i = table_.Find(start);
+  } else if (table_.At(i).end != end) {
+    return false;
+  }
+  _COLLAPSE& c = table_.At(i);
+  if (c.flags != flags) {
+    c.flags = flags;
+    journal_.Report({MarkupKind::kCollapse, MarkupOp::kSet, c.start, c.end, c.flags});
+  }
+  return true;
+}
+
+void CollapseTable::Clear() {
+  table_.Reset();
+  longest_ = 0;
+  journal_.Report({MarkupKind::kCollapse, MarkupOp::kClear});
 }
 
 std::int32_t CollapseTable::RemoveCollapses(Address start, Address end) {
@@ -38,6 +63,7 @@ std::int32_t CollapseTable::RemoveCollapses(Address start, Address end) {
     table_.Erase(i, 1);
     ++removed;
   }
+  if (removed > 0) journal_.Report({MarkupKind::kCollapse, MarkupOp::kRemoveRange, start, end});
   return removed;
 }
 
@@ -46,12 +72,17 @@ bool CollapseTable::Toggle(Address start) {
   if (i < 0) return false;
   _COLLAPSE& c = table_.At(i);
   c.flags ^= kCollapseClosed;
+  journal_.Report({MarkupKind::kCollapse, MarkupOp::kSet, c.start, c.end, c.flags});
   return (c.flags & kCollapseClosed) != 0;
 }
 
 void CollapseTable::Close(Address start) {
   const int i = table_.Find(start);
-  if (i >= 0) table_.At(i).flags |= kCollapseClosed;
+  if (i < 0) return;
+  _COLLAPSE& c = table_.At(i);
+  if ((c.flags & kCollapseClosed) != 0) return;
+  c.flags |= kCollapseClosed;
+  journal_.Report({MarkupKind::kCollapse, MarkupOp::kSet, c.start, c.end, c.flags});
 }
 
 // The questions of a walk (every line asks them) answer an empty table
@@ -68,7 +99,10 @@ void CollapseTable::OpenAround(Address address) {
   for (std::int32_t i = LowerBound(address) - 1; i >= 0; --i) {
     _COLLAPSE& c = table_.At(i);
     if (c.start < reach) break;
-    if (address < c.end) c.flags &= ~kCollapseClosed;
+    if (address < c.end && (c.flags & kCollapseClosed) != 0) {
+      c.flags &= ~kCollapseClosed;
+      journal_.Report({MarkupKind::kCollapse, MarkupOp::kSet, c.start, c.end, c.flags});
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "document/markup_journal.h"
 #include "foundation/chunk.h"
 #include "foundation/types.h"
 
@@ -41,6 +42,11 @@ class CollapseTable {
   bool InsertCollapse(Address start, Address end);
   bool HasCollapseAt(Address start) const { return table_.Find(start) >= 0; }
   void RemoveCollapseAt(Address start);
+  // A collapse as a saved state or a replay gives it: inserted when none
+  // starts at start, then given flags; false for an empty range or when the
+  // one at start ends elsewhere.
+  bool PutCollapse(Address start, Address end, std::uint32_t flags);
+  void Clear();
   // Erases every collapse that overlaps [start, end); returns how many.
   std::int32_t RemoveCollapses(Address start, Address end);
 
@@ -68,6 +74,10 @@ class CollapseTable {
   std::int32_t Count() const { return table_.Count(); }
   const _COLLAPSE& At(std::int32_t i) const { return table_.At(i); }
 
+  // The listener of this table's changes (markup_journal.h): a new collapse
+  // and every change of flags is a kSet with the collapse's range and flags.
+  JournalHook& Journal() { return journal_; }
+
  private:
   // First index whose start is at or above (LowerBound), above (UpperBound)
   // address.
@@ -79,6 +89,7 @@ class CollapseTable {
 
   TChunkSortKey<_COLLAPSE, Address> table_{kChunkSize};
   std::int64_t longest_ = 0;
+  JournalHook journal_;
 };
 
 }  // namespace kv

@@ -8,13 +8,17 @@ namespace {
 constexpr std::size_t kPoolBytesPerComment = 64;
 }  // namespace
 
-BComment::BComment(std::int32_t chunkSize)
-    : table_(chunkSize), pool_(kPoolBytesPerComment * static_cast<std::size_t>(std::max(chunkSize, 1))) {}
+BComment::BComment(std::int32_t chunkSize, MarkupKind kind)
+    : table_(chunkSize),
+      pool_(kPoolBytesPerComment * static_cast<std::size_t>(std::max(chunkSize, 1))),
+      kind_(kind) {}
 
 void BComment::SetComment(Address address, const char16_t* text) {
   const int found = table_.Find(address);
   if (text == nullptr || *text == 0) {
-    if (found >= 0) table_.Erase(found, 1);
+    if (found < 0) return;
+    table_.Erase(found, 1);
+    journal_.Report({kind_, MarkupOp::kRemove, address});
     return;
   }
   const char16_t* stored = pool_.Store(text);
@@ -23,6 +27,14 @@ void BComment::SetComment(Address address, const char16_t* text) {
   } else {
     table_.Add(_COMMENT{address, stored});
   }
+  if (MarkupJournal* journal = journal_.Listener()) {
+    journal->OnMarkupChange({kind_, MarkupOp::kSet, address, kNoAddress, 0, stored, nullptr});
+  }
+}
+
+void BComment::Clear() {
+  table_.Reset();
+  journal_.Report({kind_, MarkupOp::kClear});
 }
 
 const char16_t* BComment::TextAt(Address address) const {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "document/markup_journal.h"
 #include "foundation/chunk.h"
 #include "foundation/memory_cluster.h"
 #include "foundation/strings.h"
@@ -32,7 +33,8 @@ struct _COMMENT {
 
 class BComment {
  public:
-  explicit BComment(std::int32_t chunkSize);
+  // kind says which store this is in the changes it reports.
+  BComment(std::int32_t chunkSize, MarkupKind kind);
   virtual ~BComment() = default;
   BComment(const BComment&) = delete;
   BComment& operator=(const BComment&) = delete;
@@ -40,6 +42,8 @@ class BComment {
   // A non-empty text replaces or adds the address's comment; a null or
   // empty text removes it.
   void SetComment(Address address, const char16_t* text);
+  // Removes every comment.
+  void Clear();
   StringW GetComment(Address address) const;
   // The pooled text of the address, or null.
   const char16_t* TextAt(Address address) const;
@@ -50,6 +54,9 @@ class BComment {
   std::int32_t Count() const { return table_.Count(); }
   const _COMMENT& At(std::int32_t i) const { return table_.At(i); }
 
+  // The listener of this store's changes (markup_journal.h).
+  JournalHook& Journal() { return journal_; }
+
   // The line rules over one text.
   static StringW LineOf(const char16_t* text, std::int32_t i);
   static std::int32_t LinesIn(const char16_t* text);
@@ -57,18 +64,20 @@ class BComment {
  private:
   TChunkSortKey<_COMMENT, Address> table_;
   TStringMemory<char16_t> pool_;
+  MarkupKind kind_;
+  JournalHook journal_;
 };
 
 class CommentLine final : public BComment {
  public:
   static constexpr std::int32_t kChunkSize = 512;
-  CommentLine() : BComment(kChunkSize) {}
+  CommentLine() : BComment(kChunkSize, MarkupKind::kLineComment) {}
 };
 
 class CommentOnline final : public BComment {
  public:
   static constexpr std::int32_t kChunkSize = 256;
-  CommentOnline() : BComment(kChunkSize) {}
+  CommentOnline() : BComment(kChunkSize, MarkupKind::kOnlineComment) {}
 
   // Line i + 1 of the text: line 0 stands on the body line itself.
   StringW GetLine(Address address, std::int32_t i) const override;

@@ -17,6 +17,7 @@
 
 #include "decode/decode_engine.h"
 #include "document/document_parser.h"
+#include "document/markup_journal.h"
 #include "foundation/types.h"
 
 namespace kv {
@@ -33,6 +34,8 @@ class DocumentRegions {
   virtual void OnSegmentAdded(const KSegment& segment) = 0;
   // True when a listing line starts at address (collapse checks).
   virtual bool IsLineStart(Address address) = 0;
+  // The listener of the records' changes (markup_journal.h), or null.
+  virtual void AttachJournal(MarkupJournal* journal) { (void)journal; }
 };
 
 // The reference pairs and their scan (scans layer).
@@ -75,6 +78,9 @@ class DocumentStringScan {
   }
   // True while the scan runs on its own thread.
   virtual bool IsActive() const { return false; }
+  // The listener of the found-strings list's additions (markup_journal.h),
+  // or null.
+  virtual void AttachJournal(MarkupJournal* journal) { (void)journal; }
 };
 
 // The result lists of the two find slots (scans layer).

@@ -62,6 +62,7 @@
 #include "document/document_window.h"
 #include "document/file_io.h"
 #include "document/global_name.h"
+#include "document/markup_journal.h"
 #include "document/parse_record.h"
 #include "document/position_history.h"
 #include "document/segment_list.h"
@@ -217,6 +218,9 @@ class FileDocument final : public DecodeHost {
   // reference pairs and line-find results.
   void ClearRange(Address start, Address end);
   PositionHistory& BackHistory() { return backHistory_; }
+  // Attaches journal (null: none) to every store of the markup: regions,
+  // names, comments, bookmarks, collapses, found strings, back history.
+  void AttachJournal(MarkupJournal* journal);
   BStringList& GoToHistory() { return goToHistory_; }
 
   // --- parse state -----------------------------------------------------------

@@ -263,3 +263,19 @@ void FileDocument::ClearRange(Address start, Address end) {
 }
 
 }  // namespace kv
+
+namespace kv {
+
+void FileDocument::AttachJournal(MarkupJournal* journal) {
+  LockGuard markup(markupLock_);
+  if (regions_ != nullptr) regions_->AttachJournal(journal);
+  names_.Journal().Attach(journal);
+  lineComments_.Journal().Attach(journal);
+  onlineComments_.Journal().Attach(journal);
+  collapses_.Journal().Attach(journal);
+  bookmarks_.Journal().Attach(journal);
+  backHistory_.Journal().Attach(journal);
+  if (stringScan_ != nullptr) stringScan_->AttachJournal(journal);
+}
+
+}  // namespace kv

@@ -135,6 +135,9 @@ bool BName::AddName(Address address, const char16_t* text, char16_t kind) {
     byAddress_.Erase(entry, 1);
     throw;
   }
+  if (MarkupJournal* journal = journal_.Listener()) {
+    journal->OnMarkupChange({MarkupKind::kName, MarkupOp::kSet, address, kNoAddress, kind, stored, nullptr});
+  }
   return true;
 }
 
@@ -187,6 +190,9 @@ bool BName::RenameName(const char16_t* oldText, const char16_t* newText) {
   // The new entry may have landed before the old one.
   byText_.Erase(byText_.At(found).text == old.text ? found : found + 1, 1);
   if (entry >= 0) byAddress_.At(entry).text = stored;
+  if (MarkupJournal* journal = journal_.Listener()) {
+    journal->OnMarkupChange({MarkupKind::kName, MarkupOp::kRename, old.address, kNoAddress, 0, old.text, stored});
+  }
   return true;
 }
 
@@ -198,7 +204,17 @@ bool BName::DeleteName(const char16_t* text) {
   const std::int32_t entry = AddressEntryOf(old.address, old.text);
   byText_.Erase(found, 1);
   if (entry >= 0) byAddress_.Erase(entry, 1);
+  if (MarkupJournal* journal = journal_.Listener()) {
+    journal->OnMarkupChange({MarkupKind::kName, MarkupOp::kRemove, old.address, kNoAddress, 0, old.text, nullptr});
+  }
   return true;
+}
+
+void BName::Clear() {
+  LockGuard guard(lock_);
+  byAddress_.Reset();
+  byText_.Reset();
+  journal_.Report({MarkupKind::kName, MarkupOp::kClear});
 }
 
 StringW BName::ProposedName(Address address, std::int32_t n, const char16_t* addressText) const {

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "document/markup_journal.h"
 #include "document/string_list.h"
 #include "foundation/chunk.h"
 #include "foundation/memory_cluster.h"
@@ -70,6 +71,11 @@ class BName {
   const char16_t* ScatteredNameText(Address address) const;
   bool RenameName(const char16_t* oldText, const char16_t* newText);
   bool DeleteName(const char16_t* text);
+  // Removes every name (the pool keeps its texts until the store goes).
+  void Clear();
+
+  // The listener of this store's changes (markup_journal.h).
+  JournalHook& Journal() { return journal_; }
 
   // The name dialog's rules. The text first shown for name n of address:
   // the name, or the default prefix followed by addressText.
@@ -107,6 +113,7 @@ class BName {
   ByAddress byAddress_;
   ByText byText_;
   BStringList recent_;
+  JournalHook journal_;
 };
 
 class GlobalName final : public BName {

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "document/diza_pos.h"
+#include "document/markup_journal.h"
 
 namespace kv {
 
@@ -32,6 +33,7 @@ class PositionHistory {
     items_[static_cast<std::size_t>(head_)] = position;
     if (count_ < kCapacity) ++count_;
     read_ = 0;
+    journal_.Report({MarkupKind::kHistory, MarkupOp::kSet, position.address, kNoAddress, position.line});
     return true;
   }
   // The entry at the read index, which then moves one entry older (back to
@@ -40,6 +42,7 @@ class PositionHistory {
     if (count_ == 0) return kEmptyPosition;
     const DIZA_POS entry = At(read_);
     read_ = (read_ + 1) % count_;
+    journal_.Report({MarkupKind::kHistory, MarkupOp::kStep, entry.address, kNoAddress, entry.line});
     return entry;
   }
 
@@ -61,13 +64,20 @@ class PositionHistory {
     count_ = 0;
     head_ = 0;
     read_ = 0;
+    journal_.Report({MarkupKind::kHistory, MarkupOp::kClear});
   }
+  // Sets the read index as a saved state gives it (kept inside the count).
+  void SetReadIndex(std::int32_t read) { read_ = count_ > 0 && read >= 0 && read < count_ ? read : 0; }
+
+  // The listener of the history's changes (markup_journal.h).
+  JournalHook& Journal() { return journal_; }
 
  private:
   std::array<DIZA_POS, kCapacity> items_{};
   std::int32_t head_ = 0;   // slot of entry 0
   std::int32_t count_ = 0;
   std::int32_t read_ = 0;   // entry GoBack hands out next
+  JournalHook journal_;
 };
 
 }  // namespace kv

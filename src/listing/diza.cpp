@@ -74,11 +74,13 @@ void DizaTable::Put(Address address, std::uint32_t attributes) {
   const std::int32_t i = table_.Find(address);
   if (i < 0) {
     table_.Add(Diza{address, attributes});
+    journal_.Report({MarkupKind::kRegion, MarkupOp::kSet, address, kNoAddress, attributes});
     return;
   }
   Diza& record = table_.At(i);
-  if (IsDizaEnd(record.attributes)) return;
+  if (IsDizaEnd(record.attributes) || record.attributes == attributes) return;
   record.attributes = attributes;
+  journal_.Report({MarkupKind::kRegion, MarkupOp::kSet, address, kNoAddress, attributes});
 }
 
 std::int32_t DizaTable::EraseRange(Address from, Address to) {
@@ -97,6 +99,7 @@ std::int32_t DizaTable::EraseRange(Address from, Address to) {
       ++i;
     }
   }
+  if (erased > 0) journal_.Report({MarkupKind::kRegion, MarkupOp::kRemoveRange, from, to});
   return erased;
 }
 
@@ -104,7 +107,9 @@ bool DizaTable::EraseAt(Address address) {
   const std::int32_t i = table_.Find(address);
   if (i < 0 || IsDizaEnd(table_.At(i).attributes)) return false;
   ++version_;
-  return table_.Erase(i, 1) == 1;
+  if (table_.Erase(i, 1) != 1) return false;
+  journal_.Report({MarkupKind::kRegion, MarkupOp::kRemove, address});
+  return true;
 }
 
 }  // namespace kv

@@ -168,7 +168,9 @@ class DizaTable final : public DocumentRegions {
   void Clear() {
     table_.Reset();
     ++version_;
+    journal_.Report({MarkupKind::kRegion, MarkupOp::kClear});
   }
+  void AttachJournal(MarkupJournal* journal) override { journal_.Attach(journal); }
   // Counts every change of the records, so a line object kept for a region
   // is known to be stale.
   std::uint64_t Version() const { return version_; }
@@ -205,6 +207,9 @@ class DizaTable final : public DocumentRegions {
   FileDocument& document_;
   TChunkSortKey<Diza, Address> table_{kChunkSize};
   std::uint64_t version_ = 0;
+  // Hears the makers' changes; a segment's own records come with the
+  // segment and are not reported.
+  JournalHook journal_;
 };
 
 // A line object kept across DizaTable line calls, with the table version it

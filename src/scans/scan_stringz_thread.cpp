@@ -94,11 +94,16 @@ bool ScanStringzThread::AddHits(Address segmentAddress, std::int32_t type) {
   for (std::int32_t i = hits_.Count() - 1; i >= 0;) {
     // A batch at a time: the strings pane reads the list in between.
     LockGuard guard(document_.StringsLock());
+    MarkupJournal* journal = journal_.Listener();
     for (const std::int32_t stop = std::max(i - kHitsPerLock, -1); i > stop; --i) {
       const SCAN_STRINGZ& hit = hits_.At(i);
       const std::uint32_t lengthType =
           (static_cast<std::uint32_t>(hit.length) & 0x0FFFFFFF) | (static_cast<std::uint32_t>(type) << 28);
-      strings_.AddUnique({segmentAddress + hit.offset, lengthType, 0});
+      bool added = false;
+      strings_.AddUnique({segmentAddress + hit.offset, lengthType, 0}, &added);
+      if (added && journal != nullptr) {
+        journal->OnMarkupChange({MarkupKind::kString, MarkupOp::kSet, segmentAddress + hit.offset, kNoAddress, lengthType});
+      }
     }
   }
   return !document_.IsClosing();
@@ -106,10 +111,18 @@ bool ScanStringzThread::AddHits(Address segmentAddress, std::int32_t type) {
 
 void ScanStringzThread::AddString(Address address, std::int32_t length, std::int32_t type) {
   if (address < 0 || length <= 0) return;
+  const std::uint32_t lengthType =
+      (static_cast<std::uint32_t>(length) & 0x0FFFFFFF) | (static_cast<std::uint32_t>(type & 15) << 28);
   LockGuard guard(document_.StringsLock());
-  strings_.AddUnique({address,
-                      (static_cast<std::uint32_t>(length) & 0x0FFFFFFF) | (static_cast<std::uint32_t>(type & 15) << 28),
-                      0});
+  bool added = false;
+  strings_.AddUnique({address, lengthType, 0}, &added);
+  if (added) journal_.Report({MarkupKind::kString, MarkupOp::kSet, address, kNoAddress, lengthType});
+}
+
+void ScanStringzThread::ClearStrings() {
+  LockGuard guard(document_.StringsLock());
+  strings_.Reset();
+  journal_.Report({MarkupKind::kString, MarkupOp::kClear});
 }
 
 std::int32_t ScanStringzThread::Count() const {

@@ -74,6 +74,9 @@ class ScanStringzThread final : public BThread, public DocumentStringScan {
   // DocumentStringScan.
   void StartScan() override;
   void AddString(Address address, std::int32_t length, std::int32_t type) override;
+  void AttachJournal(MarkupJournal* journal) override { journal_.Attach(journal); }
+  // Empties the found-strings list (a saved state replaces it).
+  void ClearStrings();
   bool IsActive() const override { return Running(); }
 
   void Run() override;
@@ -102,6 +105,7 @@ class ScanStringzThread final : public BThread, public DocumentStringScan {
   TChunk<SCAN_STRINGZ> hits_{kHitChunk};
   std::int32_t hitCount_ = 0;
   FoundStrings strings_{kListChunk};
+  JournalHook journal_;
 };
 
 }  // namespace kv
