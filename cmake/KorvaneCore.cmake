@@ -40,6 +40,15 @@ foreach(layer ${KORVANE_CORE_LAYERS})
   set(korvane_below korvane_${layer})
 endforeach()
 
+# The default key table is a text file of the tree (src/config/keys.txt),
+# compiled into the config layer as a string.
+file(READ ${PROJECT_SOURCE_DIR}/src/config/keys.txt korvane_default_keys)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/config/key_table_default.h
+     CONTENT "// Generated from src/config/keys.txt by cmake/KorvaneCore.cmake.\n#pragma once\nnamespace kv {\ninline constexpr char kDefaultKeyTable[] = R\"keys(@korvane_default_keys@)keys\";\n}\n"
+     @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/config/keys.txt)
+target_include_directories(korvane_config PRIVATE ${PROJECT_BINARY_DIR}/generated)
+
 # Script parsers run on Lua 5.4 (Debian's liblua5.4-dev), found through pkg-config.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LUA54 REQUIRED IMPORTED_TARGET lua5.4)

@@ -44,6 +44,9 @@ inline constexpr std::uint32_t kCmdDump = 360;
 inline constexpr std::uint32_t kCmdByteline = 361;
 inline constexpr std::uint32_t kCmdAsciiz = 362;
 inline constexpr std::uint32_t kCmdUnicode = 363;
+// A code region starts at the cursor inside a code line (or such a start is
+// taken back); reached by key only.
+inline constexpr std::uint32_t kCmdRegionBreak = 364;
 inline constexpr std::uint32_t kCmdCommentLine = 371;
 inline constexpr std::uint32_t kCmdCommentOnline = 372;
 // Listing strip.

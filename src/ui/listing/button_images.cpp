@@ -1,0 +1,149 @@
+#include "ui/listing/button_images.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include "config/command_ids.h"
+
+namespace kv::ui {
+namespace {
+
+const QColor kInk(32, 32, 32);
+const QColor kBlue(27, 81, 224);
+const QColor kRed(224, 0, 0);
+const QColor kGreen(0, 150, 0);
+
+void Label(QPainter& p, int side, const QString& text, QColor color) {
+  QFont font("Sans");
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(text.size() > 1 ? side * 9 / 16 : side * 12 / 16);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(color);
+  p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, text);
+}
+
+void Arrow(QPainter& p, int side, bool left, QColor color) {
+  const int m = side / 2;
+  QPolygon head;
+  if (left) head << QPoint(2, m) << QPoint(7, m - 5) << QPoint(7, m + 5);
+  else head << QPoint(side - 3, m) << QPoint(side - 8, m - 5) << QPoint(side - 8, m + 5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawPolygon(head);
+  p.fillRect(left ? QRect(7, m - 1, side - 9, 3) : QRect(2, m - 1, side - 10, 3), color);
+}
+
+void Flag(QPainter& p, int side, QColor color) {
+  p.setPen(kInk);
+  p.drawLine(5, 2, 5, side - 2);
+  p.setPen(color.darker(150));
+  p.setBrush(color);
+  p.drawPolygon(QPolygon({QPoint(6, 2), QPoint(side - 3, 5), QPoint(6, 8)}));
+}
+
+void Lens(QPainter& p, int side) {
+  p.setPen(QPen(kInk, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QRect(2, 2, side / 2, side / 2));
+  p.drawLine(side / 2 + 1, side / 2 + 1, side - 3, side - 3);
+}
+
+void Panes(QPainter& p, int side, bool low) {
+  p.setPen(kInk);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(1, 2, side - 3, side - 5);
+  if (low) p.fillRect(2, side - 7, side - 4, 3, kBlue);
+  else p.fillRect(2, 3, 4, side - 6, kBlue);
+}
+
+}  // namespace
+
+QPixmap ButtonImage(std::uint32_t command, int side) {
+  QPixmap image(side, side);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  switch (command) {
+    case kCmdOpen:
+      p.setPen(QPen(kRed, 2));
+      p.drawLine(4, 4, side - 4, side - 4);
+      p.drawLine(side - 4, 4, 4, side - 4);
+      break;
+    case kCmdSidePane: Panes(p, side, false); break;
+    case kCmdLowPane: Panes(p, side, true); break;
+    case kCmdGoTo: Arrow(p, side, false, kBlue); break;
+    case kCmdGoBack: Arrow(p, side, true, kBlue); break;
+    case kCmdBookmarkPrev:
+      Flag(p, side, kRed);
+      Arrow(p, side, true, kInk);
+      break;
+    case kCmdBookmarkNext:
+      Flag(p, side, kRed);
+      Arrow(p, side, false, kInk);
+      break;
+    case kCmdBookmarkToggle: Flag(p, side, kRed); break;
+    case kCmdFind: Lens(p, side); break;
+    case kCmdFindPrev:
+      Lens(p, side);
+      Label(p, side, QStringLiteral("\u2039"), kBlue);
+      break;
+    case kCmdFindNext:
+      Lens(p, side);
+      Label(p, side, QStringLiteral("\u203A"), kBlue);
+      break;
+    case kCmdName: Label(p, side, "N", kInk); break;
+    case kCmdCode: Label(p, side, "C", kBlue); break;
+    case kCmdByte: Label(p, side, "db", kGreen); break;
+    case kCmdWord: Label(p, side, "dw", kGreen); break;
+    case kCmdDword: Label(p, side, "dd", kGreen); break;
+    case kCmdQword: Label(p, side, "dq", kGreen); break;
+    case kCmdDump: Label(p, side, "hx", kInk); break;
+    case kCmdByteline: Label(p, side, "bl", kInk); break;
+    case kCmdAsciiz: Label(p, side, "az", kRed); break;
+    case kCmdUnicode: Label(p, side, "uz", kRed); break;
+    case kCmdCommentLine: Label(p, side, ";", QColor(128, 128, 128)); break;
+    case kCmdCommentOnline: Label(p, side, "//", QColor(128, 128, 128)); break;
+    case kCmdShowDumpBytes: Label(p, side, "0F", kInk); break;
+    case kCmdShowOnlineComments: Label(p, side, "\u00B6", kInk); break;
+    case kCmdCollapse:
+      p.setPen(kInk);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(3, 3, side - 7, side - 7);
+      p.drawLine(5, side / 2 - 1, side - 6, side / 2 - 1);
+      p.drawLine(side / 2 - 1, 5, side / 2 - 1, side - 6);
+      break;
+    case kCmdCopyToClipboard:
+      p.setPen(kInk);
+      p.drawRect(2, 2, side - 8, side - 6);
+      p.setBrush(Qt::white);
+      p.drawRect(6, 5, side - 8, side - 6);
+      break;
+    case kCmdLogClear:
+      p.setPen(QPen(kInk, 2));
+      p.drawLine(3, side - 4, side - 4, 3);
+      break;
+    default:
+      p.setPen(kInk);
+      p.drawRect(2, 2, side - 5, side - 5);
+      break;
+  }
+  return image;
+}
+
+QPixmap GreyImage(const QPixmap& image) {
+  QImage grey = image.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < grey.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+    for (int x = 0; x < grey.width(); ++x) {
+      const int g = 128 + qGray(line[x]) / 2;
+      line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
+    }
+  }
+  return QPixmap::fromImage(grey);
+}
+
+}  // namespace kv::ui

@@ -1,0 +1,410 @@
+#include "ui/listing/file_diza_pane.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <algorithm>
+
+#include "config/command_ids.h"
+#include "config/options.h"
+#include "document/file_document.h"
+#include "document/messages.h"
+#include "foundation/parse_number.h"
+#include "listing/maker_commands.h"
+#include "platform/lock.h"
+#include "session/listing_commands.h"
+#include "ui/qt_text.h"
+
+namespace kv::ui {
+namespace {
+
+QFont FontOf(const PFont& font) {
+  return FixedFont(ToQString(font.Face()), font.Size(), font.Italic(), font.Bold());
+}
+
+QColor Option(const PColor& color) { return ColorOf(color.Color()); }
+
+}  // namespace
+
+FileDizaPane::FileDizaPane(QWidget* parent)
+    : BMultiZone(parent), strip_(new BButtonParade), goTo_(new QLineEdit(this)) {
+  setObjectName("listing");
+  strip_->AddPush(kCmdShowDumpBytes, "Show dump bytes");
+  strip_->AddPush(kCmdShowOnlineComments, "Show online comments");
+  strip_->AddClick(kCmdCollapse, "Add/Remove collapse");
+  connect(strip_, &BButtonParade::command, this, [this](std::uint32_t id) { Command(id, QGuiApplication::keyboardModifiers()); });
+  SetStrip(strip_);
+  goTo_->setObjectName("goToInput");
+  goTo_->setPlaceholderText("Go to address (hex)");
+  goTo_->hide();
+  connect(goTo_, &QLineEdit::returnPressed, this, [this] {
+    std::int64_t address = 0;
+    const bool parsed = ParseNumber(ToStringW(goTo_->text()), 16, address);
+    goTo_->hide();
+    setFocus();
+    if (parsed && Document() != nullptr) Document()->GoToAddress(address);
+  });
+  const Options defaults;
+  ApplyOptions(defaults);
+  body_.Build(style_);
+  comment_.Build(style_);
+  name_.Build(style_);
+  online_.Build(style_);
+  null_.Build(style_);
+  SetFrozenZones(kFrozenZones);
+  SetPager(&page_);
+  SetRowHeight(std::max(codeFont_.Height(), commentFont_.Height()) + 2);
+}
+
+FileDizaPane::~FileDizaPane() = default;
+
+void FileDizaPane::ApplyOptions(const Options& options) {
+  codeFont_.SetFont(FontOf(options.Fonts.CodeFont));
+  QFont spaced = codeFont_.Font();
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+  dumpFont_.SetFont(spaced);
+  commentFont_.SetFont(FontOf(options.Fonts.CommentFont));
+  const OptionsCodeColors& c = options.CodeColors;
+  style_.code = &codeFont_;
+  style_.dump = &dumpFont_;
+  style_.comment = &commentFont_;
+  style_.separator = ThemeColor(kSlotSeparator);
+  style_.addressText = Option(c.AddressTxt);
+  style_.markerColor = Option(c.MarkerMk);
+  style_.foundColor = Option(c.FoundBk);
+  style_.clickColor = Option(c.CodeClickAddress);
+  style_.commentText = Option(c.CommentTxt);
+  style_.nameText = Option(c.NameTxt);
+  style_.background = Option(c.CodeBk);
+  style_.palette = {Option(c.CodeTxt),     Option(c.AddressTxt),  Option(c.CommentTxt), Option(c.MnemonicTxt),
+                    Option(c.RegisterTxt), Option(c.NumberTxt),   Option(c.MemoryTxt),  Option(c.NameTxt)};
+  style_.dumpBytes = std::clamp<int>(options.File.DumpLineBytes.Value(), 1, 64);
+  style_.showDump = options.File.FileShowDumpBytes.Value();
+  codeBk_ = Option(c.CodeBk);
+  codeInfocus_ = Option(c.CodeInfocus);
+  codeOutfocus_ = Option(c.CodeOutfocus);
+  selectBk_ = Option(c.SelectLinesBk);
+  page_.SetOnlineLines(options.File.FileShowCommentOnline.Value());
+  if (body_.Body() == nullptr) return;  // not built yet
+  for (DizaZoneline* line : std::initializer_list<DizaZoneline*>{&body_, &comment_, &name_, &online_, &null_}) line->Apply(style_);
+  SetRowHeight(std::max(codeFont_.Height(), commentFont_.Height()) + 2);
+}
+
+void FileDizaPane::AttachDocument(FileDocument* document) {
+  if (document == Document()) return;
+  clickAddress_ = kNoAddress;
+  states_.reset();
+  page_.SetDocument(document);
+  if (document != nullptr) ApplyOptions(document->GetOptions());
+  Relayout();
+  RefreshStates();
+}
+
+void FileDizaPane::OnMessage(const Message& message) {
+  FileDocument* document = Document();
+  switch (message.id) {
+    case kMsgDocumentAttach:
+      AttachDocument(message.wParam == 1 ? ParamPointer<FileDocument>(message.lParam) : nullptr);
+      break;
+    case kMsgSegments:
+      if (document == nullptr) break;
+      if ((message.wParam & kSegmentsFirst) != 0) {
+        page_.Top();
+      } else {
+        page_.Fill();
+      }
+      if ((message.wParam & kSegmentsWidthGrew) != 0) Relayout();
+      AfterMove();
+      break;
+    case kMsgCurrentLine:
+      if (message.lParam == PointerParam(this) || document == nullptr) break;
+      if (message.wParam == 0) page_.Selection().Clear();
+      else if (page_.Cursor() >= 0) page_.Selection().StartAt(page_.CursorPosition());
+      QueueStates();
+      update();
+      break;
+    case kMsgGoToAddress:
+      GoToAddress(static_cast<Address>((message.wParam << 32) | (static_cast<std::uint64_t>(message.lParam) & 0xFFFFFFFFu)));
+      break;
+    case kMsgShowAs:
+    case kMsgParseRun:
+    case kMsgReferScan:
+    case kMsgStringScan:
+    case kMsgNamesAdded:
+      if (document != nullptr) Refill();
+      break;
+    case kMsgOptions:
+      if (message.wParam == 1 && message.lParam != 0) {
+        ApplyOptions(*ParamPointer<Options>(message.lParam));
+        Refill();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool FileDizaPane::GoToAddress(Address address) {
+  if (Document() == nullptr || !page_.GoToAddress(address)) return false;
+  clickAddress_ = kNoAddress;
+  TellSelection(0);
+  AfterMove();
+  return true;
+}
+
+std::intptr_t FileDizaPane::ShowPosition(const DIZA_POS& position) {
+  page_.GoTo(position);
+  AfterMove();
+  return PointerParam(this);
+}
+
+void FileDizaPane::Refill() {
+  page_.Fill();
+  AfterMove();
+}
+
+void FileDizaPane::TellSelection(std::uint64_t code) {
+  if (code == 0) page_.Selection().Clear();
+  if (FileDocument* document = Document()) document->Notify(kMsgCurrentLine, code, PointerParam(this));
+}
+
+ListingCursor FileDizaPane::CursorState() const {
+  FileDocument* document = Document();
+  if (document == nullptr) return {};
+  ListingCursor cursor = CursorOfPage(*document, page_.Page(), clickAddress_, &page_.Selection());
+  cursor.activeFindSlot = findSlot_;
+  return cursor;
+}
+
+void FileDizaPane::RefreshStates() {
+  statesQueued_ = false;
+  FileDocument* document = Document();
+  if (document == nullptr) return;
+  states_ = ListingCommandStates::Compute(*document, CursorState());
+  for (std::uint32_t id : {kCmdShowDumpBytes, kCmdShowOnlineComments, kCmdCollapse}) {
+    strip_->SetEnabled(id, states_->IsEnabled(id));
+    strip_->SetPushed(id, states_->IsPushed(id));
+  }
+  emit statesChanged(*states_);
+}
+
+void FileDizaPane::QueueStates() {
+  if (statesQueued_) return;
+  statesQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] { if (statesQueued_) RefreshStates(); }, Qt::QueuedConnection);
+}
+
+bool FileDizaPane::Command(std::uint32_t id, Qt::KeyboardModifiers keys) {
+  FileDocument* document = Document();
+  if (document == nullptr) return false;
+  RefreshStates();
+  if (!states_->IsEnabled(id)) return false;
+  const ListingCursor cursor = CursorState();
+  const bool ctrl = (keys & Qt::ControlModifier) != 0;
+  bool handled = true;
+  switch (id) {
+    case kCmdGoTo:
+      ShowGoToInput();
+      break;
+    case kCmdGoBack:
+      if (page_.GoBack()) TellSelection(0);
+      break;
+    case kCmdBookmarkPrev: GoToBookmarkBefore(*document, cursor); break;
+    case kCmdBookmarkNext: GoToBookmarkAfter(*document, cursor); break;
+    case kCmdBookmarkToggle:
+      if (cursor.address != kNoAddress) {
+        LockGuard markup(document->MarkupLock());
+        document->Bookmarks().ToggleBookmark(cursor.address);
+      }
+      break;
+    case kCmdFindPrev: GoToResultBefore(*document, cursor); break;
+    case kCmdFindNext: GoToResultAfter(*document, cursor); break;
+    case kCmdReferences: ShowLineReferences(*document, cursor); break;
+    case kCmdShowDumpBytes:
+    case kCmdShowOnlineComments:
+      ToggleOption(id);
+      break;
+    case kCmdCollapse: AddRemoveCollapse(*document, cursor, ctrl); break;
+    default:
+      handled = IsMakerCommand(id) && RunMakerCommand(*document, *this, id);
+      if (!IsMakerCommand(id)) return false;
+      break;
+  }
+  Refill();
+  RefreshStates();
+  return handled;
+}
+
+void FileDizaPane::ToggleOption(std::uint32_t id) {
+  Options& options = Document()->GetOptions();
+  PBool& option = id == kCmdShowDumpBytes ? options.File.FileShowDumpBytes : options.File.FileShowCommentOnline;
+  option.Set(!option.Value());
+  ApplyOptions(options);
+  Relayout();
+}
+
+void FileDizaPane::ShowGoToInput() {
+  goTo_->setGeometry(RowsRect().left() + FrozenWidth(), RowsRect().top(), 260, goTo_->sizeHint().height());
+  goTo_->clear();
+  goTo_->show();
+  goTo_->raise();
+  goTo_->setFocus();
+}
+
+bool FileDizaPane::Selection(Address* start, std::int64_t* length) const {
+  FileDocument* document = Document();
+  return document != nullptr && page_.Selection().ByteRange(*document, start, length);
+}
+
+bool FileDizaPane::SelectionFixed() const { return page_.Selection().State() == SelectionState::kFixed; }
+
+Address FileDizaPane::CursorAddress() const { return CursorState().address; }
+
+DIZA_POS FileDizaPane::CursorLine() const { return CursorState().line; }
+
+void FileDizaPane::ClearSelection() { TellSelection(0); }
+
+void FileDizaPane::MarkupChanged() {
+  if (FileDocument* document = Document()) document->Notify(kMsgShowAs, 0, 0);
+}
+
+// The array dialog arrives with the dialogs; until then the values the
+// maker proposes are taken as they are.
+bool FileDizaPane::ShowArrayDialog(ArrayDialogValues&, ArrayDialogChecks&) { return true; }
+
+void FileDizaPane::ZoneBodyClick(std::int32_t row, int column) {
+  if (row != page_.Cursor()) return;
+  const Address address = page_.Row(row).ByteAtTextColumn(column);
+  if (address != kNoAddress) clickAddress_ = address;
+}
+
+void FileDizaPane::ZoneDumpClick(std::int32_t row, int byte) {
+  const PageRow& line = page_.Row(row);
+  if (row == page_.Cursor() && byte >= 0 && byte < static_cast<int>(line.bytes.size())) {
+    clickAddress_ = line.position.address + byte;
+  }
+}
+
+void FileDizaPane::ZoneToggleCollapse(std::int32_t row) {
+  FileDocument* document = Document();
+  if (document == nullptr || page_.Row(row).IsEmpty()) return;
+  {
+    LockGuard markup(document->MarkupLock());
+    if (!document->Collapses().Toggle(page_.Row(row).position.address) &&
+        !document->Collapses().HasCollapseAt(page_.Row(row).position.address)) {
+      return;
+    }
+  }
+  Refill();
+}
+
+void FileDizaPane::ZoneCollapseEdge(std::int32_t row, bool end) {
+  FileDocument* document = Document();
+  if (document == nullptr || page_.Row(row).IsEmpty()) return;
+  Address target = kNoAddress;
+  {
+    LockGuard markup(document->MarkupLock());
+    if (const _COLLAPSE* collapse = document->Collapses().Innermost(page_.Row(row).position.address)) {
+      target = end ? collapse->end - 1 : collapse->start;
+    }
+  }
+  if (target != kNoAddress) document->GoToAddress(target);
+}
+
+BZoneLine* FileDizaPane::FillRow(int row) {
+  if (row < 0 || row >= page_.Rows()) return nullptr;
+  const PageRow& line = page_.Row(row);
+  DizaRowView view;
+  view.row = &line;
+  view.fileBytes = page_.FileBytes(row);
+  view.findSlot = findSlot_;
+  if (row == page_.Cursor() && clickAddress_ != kNoAddress && clickAddress_ >= line.position.address &&
+      clickAddress_ < line.position.address + static_cast<Address>(line.bytes.size())) {
+    view.clickByte = static_cast<int>(clickAddress_ - line.position.address);
+  }
+  DizaZoneline* zones = &null_;
+  if (line.IsBody()) zones = &body_;
+  else if (line.group == 1) zones = &comment_;
+  else if (line.group == 15) zones = &online_;
+  else if (!line.IsEmpty()) zones = &name_;
+  zones->Fill(view);
+  return zones;
+}
+
+int FileDizaPane::LayoutLines(int width) {
+  int natural = 0;
+  for (DizaZoneline* line : std::initializer_list<DizaZoneline*>{&body_, &comment_, &name_, &online_, &null_}) {
+    natural = std::max(natural, line->Layout(0, width - 1));
+  }
+  // The body wants room for an ordinary instruction and its operands.
+  return natural + body_.Body()->WidthForChars(64);
+}
+
+QColor FileDizaPane::RowBackground(int row) const {
+  if (page_.IsCursorRow(row) && Document() != nullptr) return hasFocus() ? codeInfocus_ : codeOutfocus_;
+  if (page_.RowMark(row) != 0) return selectBk_;
+  return codeBk_;
+}
+
+void FileDizaPane::BeforeNavigation(bool shift) {
+  if (Document() == nullptr) return;
+  clickAddress_ = kNoAddress;
+  if (page_.Selection().BeforeMove(shift, page_.CursorPosition())) TellSelection(0);
+}
+
+void FileDizaPane::AfterNavigation() {
+  if (Document() == nullptr) return;
+  if (page_.Selection().AfterMove(page_.CursorPosition())) TellSelection(1);
+}
+
+void FileDizaPane::PressRow(int row, Qt::KeyboardModifiers keys) {
+  const bool shift = (keys & Qt::ShiftModifier) != 0;
+  BeforeNavigation(shift);
+  page_.SetCursor(row);
+  AfterNavigation();
+  pressPosition_ = page_.CursorPosition();
+}
+
+void FileDizaPane::DragRow(int row, int) {
+  if (Document() == nullptr || row == page_.Cursor()) return;
+  if (page_.Selection().State() == SelectionState::kNone) page_.Selection().StartAt(pressPosition_);
+  page_.SetCursor(row);
+  if (page_.Selection().AfterMove(page_.CursorPosition())) TellSelection(1);
+}
+
+void FileDizaPane::ShiftReleased() {
+  page_.Selection().ShiftReleased();
+  QueueStates();
+  update();
+}
+
+void FileDizaPane::mousePressEvent(QMouseEvent* event) {
+  zoneKeys_ = event->modifiers();
+  BMultiZone::mousePressEvent(event);
+  zoneKeys_ = Qt::NoModifier;
+}
+
+std::string FileDizaPane::KeyText(int key, Qt::KeyboardModifiers modifiers) {
+  std::string text;
+  if ((modifiers & Qt::ControlModifier) != 0) text += "Ctrl+";
+  if ((modifiers & Qt::AltModifier) != 0) text += "Alt+";
+  if ((modifiers & Qt::ShiftModifier) != 0) text += "Shift+";
+  if ((modifiers & Qt::MetaModifier) != 0) text += "Meta+";
+  return text + QKeySequence(key).toString(QKeySequence::PortableText).toStdString();
+}
+
+void FileDizaPane::keyPressEvent(QKeyEvent* event) {
+  if (keys_ != nullptr && Document() != nullptr) {
+    const std::uint32_t id = keys_->CommandFor(KeyText(event->key(), event->modifiers() & ~Qt::KeypadModifier));
+    if (id != 0) {
+      Command(id, event->modifiers());
+      event->accept();
+      return;
+    }
+  }
+  BMultiZone::keyPressEvent(event);
+}
+
+}  // namespace kv::ui

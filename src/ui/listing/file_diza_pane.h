@@ -1,0 +1,143 @@
+// FileDizaPane: the listing window of a file window. It paints the page's
+// rows with the five zone lines, keeps the cursor, the click address and the
+// Shift selection, goes to addresses (recording the position history) and
+// runs the listing's commands through the core.
+//
+// Every command first asks the command states (ListingCommandStates, the
+// same rules that enable the buttons): a disabled command does nothing,
+// whether it came from a button, a key of the key table or a zone. The
+// states are recomputed once per burst of input and messages and handed to
+// the strips through statesChanged. Messages for the listing reach it from
+// the file window (OnMessage): attach and detach, address-space changes,
+// selection from other panes, go to, region changes and options. Interface
+// thread; the page's walks take the document's locks.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "config/key_table.h"
+#include "document/message_sink.h"
+#include "listing/run_from_pane.h"
+#include "session/command_states.h"
+#include "ui/listing/b_button.h"
+#include "ui/listing/b_multi_zone.h"
+#include "ui/listing/diza_page.h"
+#include "ui/listing/diza_zone_lines.h"
+#include "ui/listing/glyph_cache.h"
+
+class QLineEdit;
+
+namespace kv {
+class FileDocument;
+class Options;
+}
+
+namespace kv::ui {
+
+class FileDizaPane final : public BMultiZone, public MakerPane {
+  Q_OBJECT
+
+ public:
+  // Columns that stay when the rest scrolls sideways: the bookmark,
+  // reference and collapse columns.
+  static constexpr int kFrozenZones = 3;
+
+  explicit FileDizaPane(QWidget* parent = nullptr);
+  ~FileDizaPane() override;
+
+  void AttachDocument(FileDocument* document);
+  FileDocument* Document() const { return page_.Document(); }
+  // A message for the listing (from the file window).
+  void OnMessage(const Message& message);
+  // The document's GoTo: the page stands on position.
+  std::intptr_t ShowPosition(const DIZA_POS& position);
+  // Walks the page again and repaints (the markup changed).
+  void Refill();
+
+  // Runs command id; false when it is disabled or not the listing's.
+  bool Command(std::uint32_t id, Qt::KeyboardModifiers keys = Qt::NoModifier);
+  // Goes to address as the go-to message does.
+  bool GoToAddress(Address address);
+  // The states of the last refresh (none before a document is attached).
+  const std::optional<ListingCommandStates>& States() const { return states_; }
+  void RefreshStates();
+  ListingCursor CursorState() const;
+
+  DizaPage& Page() { return page_; }
+  BButtonParade* Strip() const { return strip_; }
+  DizaBodyZoneline& BodyLine() { return body_; }
+  Address ClickAddress() const { return clickAddress_; }
+  void SetKeyTable(const KeyTable* table) { keys_ = table; }
+  // The slot (0, 1) of the active find pane, -1 none.
+  void SetFindSlot(int slot) { findSlot_ = slot; }
+  QLineEdit* GoToInput() const { return goTo_; }
+  // The canonical key text of a key press ("Ctrl+F").
+  static std::string KeyText(int key, Qt::KeyboardModifiers modifiers);
+
+  // MakerPane.
+  bool Selection(Address* start, std::int64_t* length) const override;
+  bool SelectionFixed() const override;
+  Address CursorAddress() const override;
+  DIZA_POS CursorLine() const override;
+  void ClearSelection() override;
+  void MarkupChanged() override;
+  void Repaint() override { Refill(); }
+  bool ShowArrayDialog(ArrayDialogValues& values, ArrayDialogChecks& checks) override;
+
+  // ZoneHost.
+  void ZoneCommand(std::uint32_t id) override { Command(id, zoneKeys_); }
+  void ZoneBodyClick(std::int32_t row, int column) override;
+  void ZoneDumpClick(std::int32_t row, int byte) override;
+  void ZoneToggleCollapse(std::int32_t row) override;
+  void ZoneCollapseEdge(std::int32_t row, bool end) override;
+
+ signals:
+  void statesChanged(const kv::ListingCommandStates& states);
+
+ protected:
+  BZoneLine* FillRow(int row) override;
+  BZoneLine* FirstLine() override { return &body_; }
+  int LayoutLines(int width) override;
+  QColor RowBackground(int row) const override;
+  void BeforeNavigation(bool shift) override;
+  void AfterNavigation() override;
+  void PressRow(int row, Qt::KeyboardModifiers keys) override;
+  void DragRow(int row, int x) override;
+  void ShiftReleased() override;
+  void Moved() override { QueueStates(); }
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void ApplyOptions(const Options& options);
+  void TellSelection(std::uint64_t code);
+  void QueueStates();
+  void ShowGoToInput();
+  void ToggleOption(std::uint32_t id);
+
+  DizaPage page_;
+  GlyphCache codeFont_;
+  GlyphCache dumpFont_;
+  GlyphCache commentFont_;
+  DizaLineStyle style_;
+  DizaBodyZoneline body_;
+  DizaTextZoneline comment_{DizaTextZoneline::kCommentLine, body_};
+  DizaTextZoneline name_{DizaTextZoneline::kNameLine, body_};
+  DizaTextZoneline online_{DizaTextZoneline::kOnlineLine, body_};
+  DizaNullZoneline null_;
+  QColor codeBk_, codeInfocus_, codeOutfocus_, selectBk_;
+  BButtonParade* strip_;
+  QLineEdit* goTo_;
+  std::optional<ListingCommandStates> states_;
+  const KeyTable* keys_ = &KeyTable::Default();
+  Address clickAddress_ = kNoAddress;
+  DIZA_POS pressPosition_;
+  int findSlot_ = -1;
+  Qt::KeyboardModifiers zoneKeys_ = Qt::NoModifier;
+  bool statesQueued_ = false;
+};
+
+}  // namespace kv::ui
