@@ -1,6 +1,9 @@
 #include "session/open_dialog_model.h"
 
+#include "parsers/sture_definitions.h"
+
 #include "document/parse_record.h"
+#include "foundation/path_text.h"
 #include "parsers/file_parser.h"
 #include "parsers/file_parser_list.h"
 #include "platform/mapped_file.h"
@@ -38,7 +41,7 @@ void OpenDialogModel::ClearLists() {
 void OpenDialogModel::SetFileName(const StringW& fileName) {
   ClearLists();
   fileName_ = fileName;
-  fileProblem_ = MappedFile::OpenProblem(fileName.ToUtf8());
+  fileProblem_ = MappedFile::OpenProblem(TextToPath(fileName));
   fileExists_ = fileProblem_.empty();
   if (!fileExists_) return;
   for (ParserOffer& offer : parsers_.ProbeFile(fileName)) {
@@ -128,10 +131,12 @@ void OpenDialogModel::SetStringScans(bool wideOdd, bool wideEven, bool ascii) {
 }
 
 bool OpenDialogModel::Accept() {
+  structureErrors_.clear();
   UpdateReady();
   if (!OkEnabled()) return false;
   MainParserItem& item = mainItems_[static_cast<std::size_t>(selectedMain_)];
   if (!item.parser->LoadStructures(RadioCodeSize(controls_.codeSize))) {
+    structureErrors_ = item.parser->Structures()->ErrorReport();
     parserReady_ = false;
     return false;
   }

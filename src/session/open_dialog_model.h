@@ -117,6 +117,10 @@ class OpenDialogModel {
   // OK: false (dialog stays open) when OK is disabled or the structure
   // definitions failed to load.
   bool Accept();
+  // After Accept failed on the structure definitions: their error report,
+  // which the dialog shows in a text window titled ".sture file error(s)";
+  // empty otherwise.
+  const StringW& StructureErrors() const { return structureErrors_; }
   // The record being edited (of the selected offer); null without one.
   ParseRecord* Record() const;
 
@@ -127,6 +131,7 @@ class OpenDialogModel {
   const FileParserList& parsers_;
   OpenRecord& open_;
   StringW fileName_;
+  StringW structureErrors_;
   bool fileExists_ = false;
   std::string fileProblem_;
   std::vector<MainParserItem> mainItems_;

@@ -16,9 +16,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "parsers/sture_definitions.h"
 #include "ui/base_address_edit.h"
 #include "ui/file_filter.h"
 #include "ui/qt_text.h"
+#include "ui/text_dialog.h"
 
 namespace kv::ui {
 namespace {
@@ -180,6 +182,14 @@ void DOpenfile::OnOk() {
   if (model_.Accept()) {
     accept();
     return;
+  }
+  if (!model_.StructureErrors().empty()) {
+    // Shown over the dialog, which stays open so that the user can mend the
+    // file and confirm again.
+    auto* report = new DText(ToQString(kStureReportTitle), ToQString(model_.StructureErrors()), this);
+    report->setAttribute(Qt::WA_DeleteOnClose);
+    report_ = report;
+    report->open();
   }
   UpdateOk();
 }

@@ -11,9 +11,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "document/parse_record.h"
 #include "session/open_dialog_model.h"
+#include "ui/text_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -53,6 +55,8 @@ class DOpenfile final : public QDialog {
   QComboBox* SecondParserBox() const { return secondParser_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
+  // The structure definitions' error report while it is shown, else null.
+  DText* StructureReport() const { return report_; }
 
  signals:
   // The parser lists were filled anew for the file field's name.
@@ -86,6 +90,7 @@ class DOpenfile final : public QDialog {
   QComboBox* secondParser_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  QPointer<DText> report_;
 };
 
 }  // namespace kv::ui

@@ -3,6 +3,10 @@
 // references rules, the base-address field, the 64-bit proposal for an ELF64
 // file, OK and Cancel against the open record, and the browse filter.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -33,6 +37,7 @@ class OpenDialogTest : public QObject {
   void elf64FileProposes64Bit();
   void okHandsTheRecordToTheOpenRecordCancelKeepsIt();
   void browseFilterInQtsForm();
+  void structureErrorsShowTheirReportAndKeepTheDialogOpen();
 
  private:
   // A dialog over the session's open record with name in the file field.
@@ -245,6 +250,44 @@ void OpenDialogTest::browseFilterInQtsForm() {
            QString("All (*);;Executable (*.exe *.dll)"));
   QCOMPARE(kv::ui::QtFileFilter("Text(*.txt)|*.txt||"), QString("Text (*.txt)"));
   QCOMPARE(kv::ui::QtFileFilter(""), QString());
+}
+
+// A parser whose definitions file has an error: OK shows the report in the
+// text window and the dialog stays open; a double click copies the report.
+void OpenDialogTest::structureErrorsShowTheirReportAndKeepTheDialogOpen() {
+  QTemporaryDir parsers;
+  const QString shipped = QString::fromStdString(*kv::test::TestPaths().parserDir);
+  QVERIFY(QFile::copy(shipped + "/mz.lua", parsers.filePath("mz.lua")));
+  QFile sture(parsers.filePath("mz.sture"));
+  QVERIFY(sture.open(QIODevice::WriteOnly));
+  sture.write("typedef struct {\n  WORD e_magic;\n  NOSUCHTYPE e_cblp;\n} IMAGE_DOS_HEADER;\n");
+  sture.close();
+  std::string error;
+  kv::Session session(std::string(), parsers.path().toStdString(), &error);
+  QByteArray mz(512, '\0');
+  mz[0] = 'M';
+  mz[1] = 'Z';
+  QFile file(dir_.filePath("sture.exe"));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(mz);
+  file.close();
+  session.Open().fileName = kv::StringW::FromUtf8(file.fileName().toStdString());
+  DOpenfile dialog(session.Parsers(), session.Open());
+  dialog.show();
+  SelectParser(dialog, "MZ");
+  QVERIFY(kv::test::WaitForOk(dialog));
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.result(), 0);
+  QVERIFY(session.Open().record == nullptr);
+  QVERIFY(dialog.StructureReport() != nullptr);
+  QCOMPARE(dialog.StructureReport()->windowTitle(), QString(".sture file error(s)"));
+  const QString report = dialog.StructureReport()->Edit()->toPlainText();
+  QVERIFY2(report.contains("NOSUCHTYPE"), qPrintable(report));
+  QTest::mouseDClick(dialog.StructureReport()->Edit()->viewport(), Qt::LeftButton);
+  QCOMPARE(QGuiApplication::clipboard()->text(), report);
+  QTest::mouseClick(dialog.StructureReport()->Button(), Qt::LeftButton);
+  QTRY_VERIFY(dialog.StructureReport() == nullptr);
 }
 
 QTEST_MAIN(OpenDialogTest)

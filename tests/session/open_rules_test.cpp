@@ -158,6 +158,7 @@ class ProposingParser final : public BFileParser {
     return true;
   }
   void SetBusy(bool busy) { busy_.store(busy); }
+  void SetPath(const std::string& path) { path_ = StringW::FromUtf8(path); }
 
  private:
   std::uint16_t codeSize_;
@@ -218,6 +219,29 @@ TEST_F(OpenDialog, AnExistingFileListsEveryOfferAndOkHandsOverTheRecord) {
   EXPECT_EQ(open_.secondParser, second_);
   EXPECT_EQ(open_.recentFiles.At(0), StringW::FromUtf8(file_));
   EXPECT_TRUE(dialog.MainItems().empty()) << "the lists are emptied on OK";
+}
+
+// Definitions with errors keep the dialog open with their report; mended,
+// the same dialog confirms.
+TEST_F(OpenDialog, StructureErrorsKeepTheDialogOpenWithTheirReport) {
+  const std::string sture = folder_ + "/elf.sture";
+  elf_->SetPath(folder_ + "/elf.lua");
+  std::ofstream(sture) << "typedef struct {\n  DWORD a;\n  BOGUS b;\n} Broken;\n";
+  open_.fileName = StringW::FromUtf8(file_);
+  OpenDialogModel dialog(parsers_, open_);
+  dialog.Begin();
+  ASSERT_TRUE(dialog.OkEnabled());
+  EXPECT_FALSE(dialog.Accept());
+  EXPECT_FALSE(dialog.StructureErrors().empty());
+  EXPECT_FALSE(dialog.OkEnabled());
+  EXPECT_EQ(open_.record, nullptr);
+
+  std::ofstream(sture) << "typedef struct {\n  DWORD a;\n} Fine;\n";
+  dialog.SelectMain(0);
+  ASSERT_TRUE(dialog.Accept()) << dialog.StructureErrors().ToUtf8();
+  EXPECT_TRUE(dialog.StructureErrors().empty());
+  EXPECT_NE(open_.record, nullptr);
+  std::remove(sture.c_str());
 }
 
 TEST_F(OpenDialog, TheParserChosenLastIsPreselectedNextTime) {
