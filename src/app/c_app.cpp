@@ -7,9 +7,11 @@
 #include "config/options_path.h"
 #include "decode/decode_data.h"
 #include "document/file_document.h"
+#include "foundation/path_text.h"
 #include "platform/command_line.h"
 #include "platform/version.h"
 #include "session/session.h"
+#include "ui/qt_text.h"
 #include "ui/start_screen.h"
 #include "ui/v_app.h"
 
@@ -58,7 +60,7 @@ bool CApp::InitInstance(const std::vector<std::string>& arguments, const AppPath
   window_->setGeometry(place.X(), place.Y(), place.Width(), place.Height());
   place.SetWindow(window_.get());
   QStringList files;
-  for (const std::string& file : commandLine.Files()) files << QString::fromStdString(file);
+  for (const std::string& file : commandLine.Files()) files << ui::ToQString(PathToText(file));
   window_->SetStartFiles(files);
   if (place.Maximized()) {
     window_->showMaximized();

@@ -2,7 +2,6 @@
 // report first), then the application object and the event loop until the
 // main window is closed.
 #include <QApplication>
-#include <QFile>
 
 #include "app/c_app.h"
 #include "platform/crash_report.h"
@@ -10,9 +9,11 @@
 int main(int argc, char** argv) {
   kv::InstallCrashReport();
   QApplication application(argc, argv);
+  // The arguments as the system gave them (QApplication has taken its own out
+  // of argv): a file name is bytes, and a decode to QString and back would
+  // turn a name that is not UTF-8 into another name.
   std::vector<std::string> arguments;
-  const QStringList given = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < given.size(); ++i) arguments.push_back(QFile::encodeName(given[i]).toStdString());
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   kv::app::CApp app;
   if (!app.InitInstance(arguments)) return 0;
   application.exec();

@@ -14,6 +14,7 @@
 #include "cli/cli_document_run.h"
 #include "cli/cli_open.h"
 #include "document/global_name.h"
+#include "foundation/path_text.h"
 #include "platform/lock.h"
 
 namespace kv::cli {
@@ -59,7 +60,7 @@ int RunProbe(const Arguments& args, const CommandIo& io) {
   CliSession session(open.parserDir, io.err);
   OpenRecord record;
   OpenDialogModel dialog(session.Parsers(), record);
-  dialog.SetFileName(StringW::FromUtf8(rest[0]));
+  dialog.SetFileName(StringW(PathToText(rest[0])));
   if (!dialog.FileExists()) {
     std::fprintf(io.err, "korvane-cli: %s: cannot be opened: %s\n", rest[0].c_str(), dialog.FileProblem().c_str());
     return kExitNotReady;

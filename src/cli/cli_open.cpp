@@ -8,6 +8,7 @@
 #include "document/messages.h"
 #include "foundation/number_text.h"
 #include "foundation/parse_number.h"
+#include "foundation/path_text.h"
 #include "scans/find_flags.h"
 #include "scans/find_state.h"
 #include "scans/refer_scan.h"
@@ -160,7 +161,7 @@ bool CliSession::StartFind(const StringW& pattern, std::uint32_t flags) {
 
 FileDocument* CliSession::OpenDocument(const std::string& path, const OpenOptions& open, std::string* reason) {
   OpenDialogModel dialog(session_->Parsers(), session_->Open());
-  dialog.SetFileName(StringW::FromUtf8(path));
+  dialog.SetFileName(StringW(PathToText(path)));
   if (!dialog.FileExists()) {
     *reason = dialog.FileProblem();
     return nullptr;

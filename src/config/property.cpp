@@ -5,6 +5,7 @@
 
 #include "config/ini_file.h"
 #include "config/property_section.h"
+#include "foundation/path_text.h"
 #include "foundation/utf8.h"
 #include "platform/program_path.h"
 
@@ -315,7 +316,7 @@ StringW PDir::Expand(std::u16string_view value, std::u16string_view programDirec
 void PDir::Update() {
   const std::u16string_view value = Value();
   const bool relative = value.size() >= 2 && value[0] == u'$';
-  expanded_ = Expand(value, relative ? Utf8ToUtf16(ProgramDirectory()) : std::u16string());
+  expanded_ = Expand(value, relative ? PathToText(ProgramDirectory()) : std::u16string());
 }
 
 void PDir::Set(std::u16string_view value) {

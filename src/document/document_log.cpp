@@ -2,10 +2,20 @@
 
 #include <algorithm>
 
+#include "foundation/control_escape.h"
+
 namespace kv {
 
 std::int64_t DocumentLog::CapacityForShift(std::int32_t shift) {
   return std::int64_t{1024} << std::clamp(shift, 0, 20);
+}
+
+void DocumentLog::EscapeOutsideText(StringW& text) {
+  if (!NeedsEscape(text)) return;
+  // A leading style unit (1 to 6) is the start screen's mark, not text.
+  const std::size_t keep = !text.empty() && text[0] >= 1 && text[0] <= 6 ? 1 : 0;
+  if (!NeedsEscape(std::u16string_view(text).substr(keep))) return;
+  text = StringW(text.substr(0, keep) + EscapeControls(std::u16string_view(text).substr(keep)));
 }
 
 std::int64_t DocumentLog::Cost(const LogLine& line) {
@@ -83,6 +93,7 @@ void DocumentLog::LogErrorShown(const char16_t* format, ...) {
 void DocumentLog::LogV(std::uint8_t style, bool show, const char16_t* format, va_list args) {
   LockGuard guard(lock_);
   if (building_.FormatV(format, args) < 0) building_.assign(format ? format : u"");
+  EscapeOutsideText(building_);
   if (style == kLogStyleError) ++errorCount_;
 
   const bool continues = continueLine_;

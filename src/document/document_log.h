@@ -28,6 +28,11 @@
 // is a line's running number, which never changes; the listener is told of
 // each drop (OnLogLinesDropped) before the line that caused it.
 //
+// Text. Every line is stored with its control characters escaped
+// (EscapeControls): lines carry names and parser text from files, and the log
+// pane, the command-line front end and the status bar show them as they are
+// stored.
+//
 // The log lock is the last lock in the document's lock order: it is held only
 // around one line, and the listener runs under it, so a listener must not take
 // any other document lock.
@@ -110,6 +115,10 @@ class DocumentLog {
 
  private:
   static std::int64_t Cost(const LogLine& line);
+  // Control characters and lone surrogates of a line (names, section titles
+  // and parser text from files land in log lines) as escapes; a leading
+  // style unit 1 to 6 of the start log stays.
+  static void EscapeOutsideText(StringW& text);
   // Drops the oldest lines, never the last keep ones, until extra characters
   // more fit; false (nothing dropped) when they cannot.
   bool MakeRoom(std::int64_t extra, std::size_t keep);

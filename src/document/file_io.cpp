@@ -1,11 +1,12 @@
 #include "document/file_io.h"
 
+#include "foundation/path_text.h"
 #include "platform/error_text.h"
 
 namespace kv {
 
 bool BFileIO::Open() {
-  const bool opened = content_.Open(fileName_.ToUtf8());
+  const bool opened = content_.Open(TextToPath(fileName_));
   lastError_ = opened ? 0 : content_.LastError();
   return opened;
 }

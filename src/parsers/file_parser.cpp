@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/path_text.h"
 #include "parsers/sture_definitions.h"
 
 namespace kv {
@@ -53,7 +54,7 @@ StringW BFileParser::FileNamePart() const {
 bool BFileParser::Load(const StringW& path) {
   path_ = path;
   errorText_.clear();
-  std::string file = path.ToUtf8();
+  std::string file = TextToPath(path);
   // The loader searches its own folders for a name without a slash; a parser
   // file is always a file of the parser folder.
   if (file.find('/') == std::string::npos) file = "./" + file;

@@ -8,6 +8,7 @@
 #include "config/options.h"
 #include "document/document_log.h"
 #include "foundation/address_text.h"
+#include "foundation/path_text.h"
 #include "parsers/file_parser_binary.h"
 #include "parsers/file_parser_lua.h"
 #include "parsers/probe_record.h"
@@ -66,16 +67,16 @@ bool FileParserList::LoadParser(const StringW& folder, const StringW& fileName, 
 void FileParserList::LoadParsers(const StringW& folder, DocumentLog& startLog) {
   std::vector<std::string> names;
   std::error_code error;
-  const std::filesystem::path directory(folder.ToUtf8());
+  const std::filesystem::path directory(TextToPath(folder));
   for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     std::string name = it->path().filename().string();
-    const StringW wide = StringW::FromUtf8(name);
+    const StringW wide(PathToText(name));
     if (HasExtension(wide, u".kvn32") || HasExtension(wide, u".lua")) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) LoadParser(folder, StringW::FromUtf8(name), startLog);
+  for (const std::string& name : names) LoadParser(folder, StringW(PathToText(name)), startLog);
   AddInternalParser();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/file_document.h"
+#include "foundation/path_text.h"
 #include "foundation/utf8.h"
 
 namespace kv {
@@ -41,7 +42,7 @@ FileParserLua::State FileParserLua::TakeState(StringW* error) {
     // Every state is busy: a new one, made as Load made the first (the chunk,
     // then the libraries), without the lock.
     state.host = std::make_unique<LuaScriptHost>();
-    if (!state.host->HasState() || !state.host->RunFile(Utf16ToUtf8(path_)) || !state.host->OpenLibraries()) {
+    if (!state.host->HasState() || !state.host->RunFile(TextToPath(path_)) || !state.host->OpenLibraries()) {
       *error = state.host->ErrorText();
       return State{};
     }
@@ -81,7 +82,7 @@ bool FileParserLua::Load(const StringW& path) {
   } giveBack{this, &state};
   LuaScriptHost& host = *state.host;
   if (!host.HasState()) return false;
-  if (!host.RunFile(Utf16ToUtf8(path))) {
+  if (!host.RunFile(TextToPath(path))) {
     errorText_ = host.ErrorText();
     return false;
   }
@@ -143,7 +144,7 @@ bool FileParserLua::Load(const StringW& path) {
 }
 
 bool FileParserLua::IKnowThisFile(ProbeRecord& probe) {
-  const std::string path = Utf16ToUtf8(probe.Path());
+  const std::string path = TextToPath(probe.Path());
   StringW error;
   State state = TakeState(&error);
   if (state.host == nullptr) {
@@ -173,7 +174,7 @@ void FileParserLua::OnFileOpen(ParseRecord& record) { (void)record; }
 
 bool FileParserLua::ParseFile(ParseRecord& record) {
   const std::uint32_t id = record.DocumentId();
-  const std::string path = Utf16ToUtf8(record.Path());
+  const std::string path = TextToPath(record.Path());
   const LuaArg args[] = {
       LuaArg::Integer(static_cast<std::int32_t>(id)),
       LuaArg::Text(path),

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "foundation/path_text.h"
 #include "foundation/utf8.h"
 #include "parsers/sture_parser.h"
 
@@ -77,7 +78,7 @@ bool StureDefinitions::LoadStructures(const StringW& parserPath, std::int32_t co
     watchPath_ = path;
     watching_ = false;
   }
-  const std::string file = Utf16ToUtf8(path);
+  const std::string file = TextToPath(path);
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) return true;
   FileStamp stamp;

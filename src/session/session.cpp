@@ -4,6 +4,7 @@
 #include "decode/decode_engine_ia32.h"
 #include "document/document_list.h"
 #include "document/file_document.h"
+#include "foundation/path_text.h"
 #include "listing/diza.h"
 #include "parsers/file_parse_thread.h"
 #include "scans/find_state.h"
@@ -41,7 +42,7 @@ void Session::LoadParsers() {
   if (parserDir_) {
     std::string folder = *parserDir_;
     if (folder.empty() || folder.back() != '/') folder += '/';
-    parsers_.LoadParsers(StringW::FromUtf8(folder), startLog_);
+    parsers_.LoadParsers(StringW(PathToText(folder)), startLog_);
   } else {
     parsers_.LoadParsers(options_, startLog_);
   }

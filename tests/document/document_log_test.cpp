@@ -1,12 +1,13 @@
 // The document log's capacity: the oldest lines go first, the error count and
 // the listener's indexes stay right, a document takes its capacity from its
-// options.
+// options; text from files is kept with its controls escaped.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "document/document_log.h"
+#include "foundation/utf8.h"
 #include "document_fixture.h"
 
 namespace kv {
@@ -194,6 +195,42 @@ TEST_F(DocumentTest, DocumentTakesItsLogCapacityFromItsOptions) {
   EXPECT_LE(log.Used(), 1024);
   EXPECT_GT(log.DroppedLineCount(), 0);
   EXPECT_EQ(LogTexts(*document).back(), "The file is not ready");
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// Names and section titles from a file reach log lines through the format's
+// arguments; each line is kept (and shown) with its controls escaped, while
+// the start log's leading style unit stays a style unit.
+TEST(DocumentLogText, ControlsOfTheArgumentsAreEscaped) {
+  struct Row {
+    const char16_t* format;
+    std::u16string argument;
+    std::u16string stored;
+  };
+  const Row rows[] = {
+      {u"ELF: section %s", u"\x1B[2J.text", u"ELF: section \\x1B[2J.text"},
+      {u"name '%s'", u"a\tb\nc", u"name 'a\\tb\\nc'"},
+      {u"C1 %s", u"\x9B" "0m", u"C1 \\x9B" "0m"},
+      {u"file %s", u"caf\xDCE9.bin", u"file caf\\xE9.bin"},
+      {u"plain %s", u"C:\\dir", u"plain C:\\dir"},
+      {u"\x01%s build", u"Korvane", u"\x01Korvane build"},
+      {u"\x03%s", u"\x1B", u"\x03\\x1B"},
+  };
+  for (const Row& row : rows) {
+    DocumentLog log;
+    RecordingListener listener;
+    log.SetListener(&listener);
+    log.LogShown(row.format, row.argument.c_str());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(std::u16string(log.Lines().back().text), row.stored);
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ(listener.events.back(), "status " + Utf16ToUtf8(row.stored)) << "the status bar shows the stored text";
+  }
 }
 
 }  // namespace
