@@ -3,15 +3,15 @@
 # Every file in ROOT/src/<folder> may include the headers of its own folder
 # and of the folders before it in the order below; a folder of the same rank
 # (cli beside ui) is as far out of reach as one above. The core folders (rank
-# 8 and below) include no Qt header. Each offending line is printed as
+# 9 and below) include no Qt header. Each offending line is printed as
 # "path:line: ..." and the script fails, which fails the build.
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers.cmake: pass -DROOT=<source tree>")
 endif()
 
-set(ranks platform 0 foundation 1 config 2 decode 3 document 4 listing 5 parsers 6 scans 7 session 8
-          cli 9 ui 9 app 10)
-set(core_top 8)
+set(ranks platform 0 foundation 1 config 2 decode 3 document 4 listing 5 parsers 6 scans 7 state 8
+          session 9 cli 10 ui 10 app 11)
+set(core_top 9)
 set(folders "")
 list(LENGTH ranks length)
 math(EXPR last "${length} - 1")

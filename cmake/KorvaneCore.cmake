@@ -4,7 +4,7 @@
 # it; korvane_layer_check (cmake/CheckLayers.cmake) fails the build on an
 # include that points upward or on a Qt header anywhere in the core. No core
 # library links Qt.
-set(KORVANE_CORE_LAYERS platform foundation config decode document listing parsers scans session)
+set(KORVANE_CORE_LAYERS platform foundation config decode document listing parsers scans state session)
 
 find_package(Threads REQUIRED)
 add_compile_definitions(KORVANE_BUILD=${KORVANE_BUILD} KORVANE_VERSION_TEXT="${PROJECT_VERSION}")
@@ -53,6 +53,9 @@ target_include_directories(korvane_config PRIVATE ${PROJECT_BINARY_DIR}/generate
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LUA54 REQUIRED IMPORTED_TARGET lua5.4)
 target_link_libraries(korvane_parsers PRIVATE PkgConfig::LUA54)
+# Saved file states are SQLite databases (Debian's libsqlite3-dev).
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+target_link_libraries(korvane_state PUBLIC PkgConfig::SQLITE3)
 
 # The KvnFile* functions (the twenty and the extensions) live in the static
 # parsers library, where nothing in the program calls them: every program that

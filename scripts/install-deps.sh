@@ -7,7 +7,7 @@
 # draw text with the DejaVu fonts on the offscreen platform.
 set -eu
 packages="build-essential cmake ninja-build ccache pkg-config git
-          libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev libzydis-dev
+          libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev libzydis-dev libsqlite3-dev
           clang libclang-rt-14-dev
           libc6-i386 lib32stdc++6 gcc-multilib g++-multilib
           gcc-mingw-w64-i686 gcc-mingw-w64-x86-64 nasm binutils

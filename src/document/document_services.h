@@ -94,6 +94,19 @@ class DocumentFindResults {
   virtual bool IsActive() const { return false; }
 };
 
+// The saved state of the document's file (state layer), set by the open
+// flow when the file is to be saved. Destroyed after the activities, before
+// the markup it listens to.
+class DocumentSavedState {
+ public:
+  virtual ~DocumentSavedState() = default;
+  // Interface thread: the parse run ended and the document is ready, before
+  // the finish steps decide about the scans. A state to restore lays its
+  // markup over the parse run's now (and flags the document restored when it
+  // holds the scans' results); otherwise the parse run's markup is saved.
+  virtual void OnParseReady() = 0;
+};
+
 struct DocumentServices {
   std::function<std::unique_ptr<ParseRunner>(FileDocument&)> makeParseRunner;
   // A decoder prototype of codeSize (16, 32 or 64) bits for the document.

@@ -69,6 +69,7 @@ FileDocument::~FileDocument() {
   stringScan_.reset();
   references_.reset();
   findResults_.reset();
+  savedState_.reset();
   decoder_.reset();
   regions_.reset();
 }

@@ -218,6 +218,9 @@ class FileDocument final : public DecodeHost {
   // reference pairs and line-find results.
   void ClearRange(Address start, Address end);
   PositionHistory& BackHistory() { return backHistory_; }
+  // The saved state of the file, or null (document_services.h).
+  void SetSavedState(std::unique_ptr<DocumentSavedState> state) { savedState_ = std::move(state); }
+  DocumentSavedState* SavedState() const { return savedState_.get(); }
   // Attaches journal (null: none) to every store of the markup: regions,
   // names, comments, bookmarks, collapses, found strings, back history.
   void AttachJournal(MarkupJournal* journal);
@@ -327,6 +330,8 @@ class FileDocument final : public DecodeHost {
   mutable ReentrantLock stringsLock_;
 
   DocumentList* list_ = nullptr;  // the list the document is in, guarded by its lock
+  // Listens to the markup above: let go before it (see the destructor).
+  std::unique_ptr<DocumentSavedState> savedState_;
 };
 
 }  // namespace kv

@@ -135,6 +135,7 @@ void FileDocument::FinishParse() {
     if (SegmentCount() > 0) window->ShowListing();
     window->CloseParsingPopup();
   }
+  if (IsReady() && savedState_ != nullptr) savedState_->OnParseReady();
   if (!IsReady()) {
     Log(u"The file is not ready");
   } else if (IsRestored()) {
