@@ -13,6 +13,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_document_run.h"
 #include "cli/cli_open.h"
+#include "cli/cli_output.h"
 #include "document/global_name.h"
 #include "foundation/path_text.h"
 #include "platform/lock.h"
@@ -40,14 +41,14 @@ int RunParsers(const Arguments& args, const CommandIo& io) {
   if (!rest.empty()) throw UsageError{"parsers takes no arguments besides --parsers DIR"};
   CliSession session(open.parserDir, io.err);
   for (const auto& parser : session.Parsers().MainParsers()) {
-    PrintLine(io.out, parser->Title().ToUtf8() + "\tmain\t" + HexText(parser->Id()));
+    PrintLine(io.out, ShownText(parser->Title()) + "\tmain\t" + HexText(parser->Id()));
   }
   for (const auto& parser : session.Parsers().SecondParsers()) {
-    PrintLine(io.out, parser->Title().ToUtf8() + "\tsecond\t" + HexText(parser->Id()));
+    PrintLine(io.out, ShownText(parser->Title()) + "\tsecond\t" + HexText(parser->Id()));
   }
   // Parser files that failed to load are reported as the start log says.
   for (const LogLine& line : session.StartLog().Lines()) {
-    const std::string text = line.text.ToUtf8();
+    const std::string text = ShownText(line.text);
     if (text.find("ERROR: ") != std::string::npos) std::fprintf(io.err, "%s\n", text.c_str());
   }
   return kExitOk;
@@ -62,12 +63,13 @@ int RunProbe(const Arguments& args, const CommandIo& io) {
   OpenDialogModel dialog(session.Parsers(), record);
   dialog.SetFileName(StringW(PathToText(rest[0])));
   if (!dialog.FileExists()) {
-    std::fprintf(io.err, "korvane-cli: %s: cannot be opened: %s\n", rest[0].c_str(), dialog.FileProblem().c_str());
+    std::fprintf(io.err, "korvane-cli: %s: cannot be opened: %s\n", ShownText(PathToText(rest[0])).c_str(),
+                 dialog.FileProblem().c_str());
     return kExitNotReady;
   }
   for (const MainParserItem& offer : dialog.MainItems()) {
     const ParseRecord& proposal = *offer.record;
-    PrintLine(io.out, offer.parser->Title().ToUtf8() + "\t" + HexText(static_cast<std::uint64_t>(proposal.BaseAddress())) +
+    PrintLine(io.out, ShownText(offer.parser->Title()) + "\t" + HexText(static_cast<std::uint64_t>(proposal.BaseAddress())) +
                           "\t" + CodeSizeText(proposal.CodeSize()) + "\t" + HexText(proposal.Flags()));
   }
   return kExitOk;
@@ -83,7 +85,7 @@ int RunLog(const Arguments& args, const CommandIo& io) {
   FileDocument* document = session.OpenDocument(rest[0], open, &reason);
   if (document != nullptr) {
     for (const LogLine& line : document->GetLog().Lines()) {
-      PrintLine(io.out, (line.style == kLogStyleError ? "error: " : "") + line.text.ToUtf8());
+      PrintLine(io.out, (line.style == kLogStyleError ? "error: " : "") + ShownText(line.text));
     }
   }
   return CheckReady(document, rest[0], reason, io.err);
@@ -98,7 +100,7 @@ int RunSegments(const Arguments& args, const CommandIo& io) {
                             HexText(static_cast<std::uint64_t>(segment->Offset())) + "\t" +
                             HexText(static_cast<std::uint64_t>(segment->FileSize())) + "\t" +
                             HexText(static_cast<std::uint64_t>(segment->Size())) + "\t" +
-                            CodeSizeText(segment->CodeSize()) + "\t" + segment->Name().ToUtf8());
+                            CodeSizeText(segment->CodeSize()) + "\t" + ShownText(segment->Name()));
     }
   });
 }
@@ -109,7 +111,7 @@ int RunNames(const Arguments& args, const CommandIo& io) {
     for (std::int32_t i = 0; i < names.Count(); ++i) {
       const NAME_DATA name = names.ByAddressAt(i);
       const char16_t kind[2] = {BName::KindOf(name.text), 0};
-      PrintLine(io.out, TextOf(document, name.address) + "\t" + StringW(kind).ToUtf8() + "\t" + StringW(name.text).ToUtf8());
+      PrintLine(io.out, TextOf(document, name.address) + "\t" + ShownText(kind) + "\t" + ShownText(name.text));
     }
   });
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "cli/cli_output.h"
 #include "config/options_path.h"
 #include "document/messages.h"
 #include "foundation/number_text.h"
@@ -174,7 +175,7 @@ FileDocument* CliSession::OpenDocument(const std::string& path, const OpenOption
     throw UsageError{open.parser ? "no parser '" + *open.parser + "' knows the file" : "no parser knows the file"};
   }
   dialog.SelectMain(chosen);
-  const std::string title = dialog.MainItems()[static_cast<std::size_t>(chosen)].parser->Title().ToUtf8();
+  const std::string title = ShownText(dialog.MainItems()[static_cast<std::size_t>(chosen)].parser->Title());
   if (open.second) {
     const std::int32_t second = dialog.FindSecond(StringW::FromUtf8(*open.second));
     if (second < 0) throw UsageError{"no second parser '" + *open.second + "' follows '" + title + "'"};
@@ -221,13 +222,13 @@ void CliSession::WaitForIdle() {
 int CheckReady(const FileDocument* document, const std::string& path, const std::string& reason,
                std::FILE* err) {
   if (document == nullptr) {
-    std::fprintf(err, "korvane-cli: %s: cannot be opened: %s\n", path.c_str(), reason.c_str());
+    std::fprintf(err, "korvane-cli: %s: cannot be opened: %s\n", ShownText(PathToText(path)).c_str(), reason.c_str());
     return kExitNotReady;
   }
   if (document->IsReady()) return kExitOk;
-  std::fprintf(err, "korvane-cli: %s: the document is not ready\n", path.c_str());
+  std::fprintf(err, "korvane-cli: %s: the document is not ready\n", ShownText(PathToText(path)).c_str());
   for (const LogLine& line : document->GetLog().Lines()) {
-    if (line.style == kLogStyleError) std::fprintf(err, "%s\n", line.text.ToUtf8().c_str());
+    if (line.style == kLogStyleError) std::fprintf(err, "%s\n", ShownText(line.text).c_str());
   }
   return kExitNotReady;
 }

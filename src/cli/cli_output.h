@@ -4,7 +4,11 @@
 // fills, so that printing a listing of millions of lines costs a copy per
 // line and a system call per megabyte. UTF-16 text and hexadecimal bytes are
 // converted straight into the buffer (no string per field); the UTF-8 form is
-// that of Utf16ToUtf8 (pairs joined, an unpaired surrogate in three bytes).
+// that of Utf16ToUtf8 (pairs joined), except that a control character or a
+// lone surrogate is written as its escape (EscapeControls): the text of a
+// listing, a name or a log line may come from the file, and no unit of it
+// reaches the terminal as a control. ShownText gives the same form as a
+// string for the commands that print a line at a time.
 // The buffer is a plain array with room behind its capacity: a field checks
 // once that its largest form fits (else the buffer is written out first) and
 // is then written without further checks, never filling memory it will not
@@ -17,9 +21,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace kv::cli {
+
+// text in UTF-8 with its controls and lone surrogates escaped.
+std::string ShownText(std::u16string_view text);
 
 class OutputBuffer {
  public:

@@ -24,6 +24,7 @@
 #include "cli/cli_open.h"
 #include "cli/cli_output.h"
 #include "document/file_document.h"
+#include "foundation/control_escape.h"
 #include "foundation/utf8.h"
 #include "listing/diza.h"
 #include "platform/codepage.h"
@@ -57,7 +58,7 @@ void AppendEscaped(std::u16string_view text, std::string& out) {
     plain.clear();
   };
   for (const char16_t unit : text) {
-    if (unit >= 0x20 && unit != u'\\' && unit != 0x7F) {
+    if (!IsControlUnit(unit) && unit != u'\\') {
       plain += unit;
       continue;
     }
@@ -148,7 +149,7 @@ int RunRefs(const Arguments& args, const CommandIo& io) {
     LockGuard guard(result.Lock());
     for (int i = 0; i < result.Count(); ++i) {
       const _RESULT_DIZA& line = result.At(i);
-      out.Line(TextOf(document, line.position.address) + "\t" + StringW(line.text).ToUtf8());
+      out.Line(TextOf(document, line.position.address) + "\t" + ShownText(line.text));
     }
     out.Flush();
     return out.Failed() ? kExitInternal : kExitOk;
@@ -239,10 +240,17 @@ int RunFind(const Arguments& args, const CommandIo& io) {
     // The find's report line ("Find1 for '...' is finished in ...") as the
     // status bar would show it.
     const std::vector<LogLine> log = document.GetLog().Lines();
-    if (!log.empty()) std::fprintf(io.err, "korvane-cli: %s\n", log.back().text.ToUtf8().c_str());
+    if (!log.empty()) std::fprintf(io.err, "korvane-cli: %s\n", ShownText(log.back().text).c_str());
     const FindResult& result = state->Result(FindSlotNumber(flags) - 1);
     OutputBuffer out(io.out);
-    out.Append(ResultListText(result, document.AddressWidth()).ToUtf8());
+    // One row a line: each row's text is shown with its controls escaped.
+    const StringW rows = ResultListText(result, document.AddressWidth());
+    for (std::size_t begin = 0; begin < rows.size();) {
+      std::size_t end = rows.find(u'\n', begin);
+      if (end == StringW::npos) end = rows.size();
+      out.Line(ShownText(std::u16string_view(rows).substr(begin, end - begin)));
+      begin = end + 1;
+    }
     out.Flush();
     return out.Failed() ? kExitInternal : kExitOk;
   });
