@@ -1,14 +1,30 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs the program with the given arguments.
-# Without arguments it makes a small sample (a C program compiled for 32-bit
-# x86 by the system compiler; its code bytes taken out with objcopy) in
-# build/release/sample/ and prints its listing with `korvane-cli listing`.
+# Installs what is missing, builds, and starts the desktop program `korvane`
+# with the given files (each is offered in the open-file dialog).
+# On a machine without a display it says so and how to run the program (under
+# Xvfb, or korvane-cli on the terminal); without arguments it then shows what
+# the engine does on the terminal: it makes a small sample (a C program
+# compiled for 32-bit x86 by the system compiler; its code bytes taken out
+# with objcopy) in build/release/sample/ and prints its listing with
+# `korvane-cli listing`.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" release
-cli="$root/build/release/src/cli/korvane-cli"
-[ $# -eq 0 ] || exec "$cli" "$@"
+bin="$root/build/release/src/cli"
+cli="$bin/korvane-cli"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$bin/korvane" "$@"
+fi
+cat >&2 <<TEXT
+There is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the
+Korvane window cannot open. Either
+  - run it on a virtual display:   apt-get install xvfb
+                                   xvfb-run $bin/korvane [FILE...]
+  - or use the terminal front end: $cli --help
+TEXT
+[ $# -eq 0 ] || exit 1
+echo >&2
 
 sample="$root/build/release/sample"
 mkdir -p "$sample"
