@@ -1,6 +1,10 @@
 #include "document/global_name.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <string_view>
+#include <vector>
 #include <cstring>
 #include <new>
 
@@ -206,6 +210,48 @@ bool BName::DeleteName(const char16_t* text) {
   if (entry >= 0) byAddress_.Erase(entry, 1);
   if (MarkupJournal* journal = journal_.Listener()) {
     journal->OnMarkupChange({MarkupKind::kName, MarkupOp::kRemove, old.address, kNoAddress, 0, old.text, nullptr});
+  }
+  return true;
+}
+
+bool BName::LoadNames(const NameLoad* names, std::size_t count) {
+  LockGuard guard(lock_);
+  if (byText_.Count() != 0 || byAddress_.Count() != 0 || count > static_cast<std::size_t>(INT32_MAX)) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (names[i].address < 0 || !IsValidName(names[i].text)) return false;
+    if (i > 0 && names[i].address < names[i - 1].address) return false;
+  }
+  std::vector<std::u16string_view> texts(count);
+  for (std::size_t i = 0; i < count; ++i) texts[i] = names[i].text;
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+  // u16string_view compares its units unsigned, a prefix first: the order of
+  // the by-text index.
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+  auto exists = [&](std::u16string_view text) {
+    const auto at = std::lower_bound(order.begin(), order.end(), text,
+                                     [&](std::uint32_t i, std::u16string_view key) { return texts[i] < key; });
+    return at != order.end() && texts[*at] == text;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && texts[order[i]] == texts[order[i - 1]]) return false;
+    // foo.bar matches a stored foo (the text match of FindByText).
+    const std::u16string_view text = texts[i];
+    for (std::size_t k = 1; k + 1 < text.size(); ++k) {
+      if (text[k] == u'.' && exists(text.substr(0, k))) return false;
+    }
+  }
+  std::vector<const char16_t*> stored(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    stored[i] = StoreText(names[i].text, names[i].kind);
+    byAddress_.Append(NAME_DATA{names[i].address, stored[i]});
+  }
+  for (const std::uint32_t i : order) byText_.Append(NAME_DATA{names[i].address, stored[i]});
+  if (MarkupJournal* journal = journal_.Listener()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      journal->OnMarkupChange({MarkupKind::kName, MarkupOp::kSet, names[i].address, kNoAddress,
+                               KindOf(stored[i]), stored[i], nullptr});
+    }
   }
   return true;
 }

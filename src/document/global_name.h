@@ -73,6 +73,18 @@ class BName {
   bool DeleteName(const char16_t* text);
   // Removes every name (the pool keeps its texts until the store goes).
   void Clear();
+  // Fills an empty store at once with names listed in the by-address
+  // index's order (ascending addresses, an address's newest name first):
+  // both indexes are appended to instead of inserted into, which a million
+  // names in no text order need. False, with the store left empty, when the
+  // store is not empty, the list is out of order, or a name is invalid or
+  // matches another; the caller then adds the names one by one.
+  struct NameLoad {
+    Address address;
+    char16_t kind;
+    const char16_t* text;
+  };
+  bool LoadNames(const NameLoad* names, std::size_t count);
 
   // The listener of this store's changes (markup_journal.h).
   JournalHook& Journal() { return journal_; }

@@ -141,6 +141,7 @@ void FileState::ReadMarkup(MarkupSnapshot& snapshot, std::vector<StoredChange>& 
   try {
     SqliteStatement parts(*db_, "SELECT kind, data FROM parts ORDER BY kind, idx");
     while (parts.Step()) DecodePart(static_cast<PartKind>(parts.Int(0)), parts.Blob(1), snapshot);
+    snapshot.historyRead = static_cast<std::int32_t>(db_->QueryInt("SELECT value FROM meta WHERE key = 'history_read'"));
     SqliteStatement rows(*db_, "SELECT kind, op, address, end_address, value, text, new_text FROM changes ORDER BY seq");
     while (rows.Step()) {
       if (!KnownChange(rows.Int(0), rows.Int(1))) throw StateDamage("a change of the state is of an unknown kind");
@@ -179,6 +180,7 @@ void FileState::WriteSnapshot(const StateHeader& header, const MarkupSnapshot& s
     integer("flags", header.parameters.flags);
     text("options", header.options);
     integer("scans_done", header.scansDone ? 1 : 0);
+    integer("history_read", snapshot.historyRead);
   }
   SqliteStatement insert(*db_, "INSERT INTO parts(kind, idx, data) VALUES(?, ?, ?)");
   EncodeParts(snapshot, [&](PartKind kind, std::int32_t index, std::string_view part) {

@@ -93,9 +93,17 @@ void ApplyMarkup(FileDocument& document, const MarkupSnapshot& snapshot) {
   }
   GlobalName& names = document.Names();
   names.Clear();
-  // The index keeps the newest name of an address first: each run of one
+  std::vector<BName::NameLoad> load;
+  load.reserve(snapshot.names.size());
+  for (const SavedText& name : snapshot.names) {
+    load.push_back({name.address, static_cast<char16_t>(name.value), name.text.c_str()});
+  }
+  // A state that breaks the name rules (hand-edited, or of an older rule)
+  // goes name by name, each refused as the name dialog would refuse it. The
+  // index keeps the newest name of an address first: each run of one
   // address goes in from its last entry.
-  for (std::size_t i = 0; i < snapshot.names.size();) {
+  for (std::size_t i = names.LoadNames(load.data(), load.size()) ? snapshot.names.size() : 0;
+       i < snapshot.names.size();) {
     std::size_t j = i;
     while (j < snapshot.names.size() && snapshot.names[j].address == snapshot.names[i].address) ++j;
     for (std::size_t k = j; k-- > i;) {
