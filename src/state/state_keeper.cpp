@@ -162,8 +162,15 @@ void StateKeeper::OnParseReady() {
     bool restored = false;
     if (state->HasSnapshot()) {
       if (restore_) {
-        restored = TryRestore(*state);
-        if (!restored && access(path_.c_str(), F_OK) != 0) state = OpenState();  // set aside: start afresh
+        Refusal refusal;
+        restored = TryRestore(*state, &refusal);
+        if (!refusal.why.empty()) {
+          // Closed first: a connection left open on a renamed state would
+          // later fold and delete the WAL of the new state under the old name.
+          state.reset();
+          SetAsideAndLog(refusal.why, refusal.message);
+          state = OpenState();
+        }
       } else {
         // The user chose to start afresh: the old state is kept, not overwritten.
         state.reset();
@@ -181,15 +188,21 @@ void StateKeeper::OnParseReady() {
   }
 }
 
-bool StateKeeper::TryRestore(FileState& state) {
-  const StateHeader header = state.ReadHeader();
+bool StateKeeper::TryRestore(FileState& state, Refusal* refusal) {
+  StateHeader header;
+  try {
+    header = state.ReadHeader();
+  } catch (const StateRefused& refused) {
+    *refusal = {"refused", refused.what()};
+    return false;
+  }
   std::string why;
   if (MatchIdentity(header.identity, identity_, *document_.File(), &why) == IdentityMatch::kChanged) {
-    SetAsideAndLog("stale", "The saved state " + path_ + " is not applied: the file changed since (" + why + ")");
+    *refusal = {"stale", "The saved state " + path_ + " is not applied: the file changed since (" + why + ")"};
     return false;
   }
   if (const std::string difference = ParameterDifference(header.parameters, ParametersNow()); !difference.empty()) {
-    SetAsideAndLog("other", "The saved state " + path_ + " is not applied: " + difference);
+    *refusal = {"other", "The saved state " + path_ + " is not applied: " + difference};
     return false;
   }
   MarkupSnapshot snapshot;
@@ -197,7 +210,7 @@ bool StateKeeper::TryRestore(FileState& state) {
   try {
     state.ReadMarkup(snapshot, changes);
   } catch (const StateRefused& refused) {
-    SetAsideAndLog("refused", refused.what());
+    *refusal = {"refused", refused.what()};
     return false;
   }
   identity_.contentHash = header.identity.contentHash;

@@ -75,7 +75,14 @@ class StateKeeper final : public DocumentSavedState, public MarkupJournal {
   void ReleaseOwnership();
   // Opens the state, setting a refused one aside; null when none can be used.
   std::unique_ptr<FileState> OpenState();
-  bool TryRestore(FileState& state);
+  // Why a state is set aside ("refused", "stale", "other") and the message.
+  struct Refusal {
+    std::string why;
+    std::string message;
+  };
+  // Lays the state over the document; false with the refusal filled when
+  // it is to be set aside (the caller closes it first).
+  bool TryRestore(FileState& state, Refusal* refusal);
   void WriteSnapshot();
   StateHeader HeaderNow();
   StateParameters ParametersNow() const;

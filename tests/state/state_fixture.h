@@ -83,8 +83,8 @@ class OpenedDocument {
       document_->SetSavedState(std::move(keeper));
     }
     started_ = test_support::StartIdleDocument(*document_, path, parser_, 32);
+    // The window answers the parse-run end with FinishParse.
     document_->CompleteParserRun(0);
-    document_->FinishParse();
   }
   ~OpenedDocument() { document_.reset(); }
 
@@ -133,7 +133,9 @@ class TempFolder {
     if (DIR* dir = opendir(path_.c_str())) {
       while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+        // A state's WAL goes with it; it is not another file.
+        const bool wal = name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0;
+        if (name.rfind(prefix, 0) == 0 && !wal) names.push_back(name);
       }
       closedir(dir);
     }
