@@ -1,8 +1,7 @@
 // Fuzz checks of the hex pattern compiler and the byte matcher.
-#include "scans/hex_pattern_fuzz.h"
+#include "hex_pattern_check.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <vector>
 
 #include "foundation/digits.h"
@@ -78,15 +77,6 @@ std::string CheckHexPattern(const std::uint8_t* data, std::size_t size) {
     if (std::vector<std::int64_t>(up.rbegin(), up.rend()) != expect) return "an upward search differs from the plain scan";
   }
   return {};
-}
-
-int FuzzHexPattern(const std::uint8_t* data, std::size_t size) {
-  const std::string failure = CheckHexPattern(data, size);
-  if (!failure.empty()) {
-    std::fprintf(stderr, "hex pattern check failed: %s\n", failure.c_str());
-    std::abort();
-  }
-  return 0;
 }
 
 }  // namespace kv

@@ -1,4 +1,6 @@
-// The entry of a fuzzer into the hex pattern compiler and the byte matcher.
+// The checks of the hex pattern compiler and the byte matcher that must hold
+// for any input: the body of the hex find's fuzz target, and of the tests
+// that keep its seeds passing.
 //
 // CheckHexPattern reads the input as UTF-16 units (two bytes each, the low
 // byte first): the units up to the first zero unit are the pattern text, the
@@ -6,8 +8,7 @@
 // a usable pattern has 1 to 520 bytes with at least one fixed byte, its text
 // form compiles back to the same bytes, and every search loop of the byte
 // matcher finds, in both directions, exactly the positions that a plain scan
-// finds. FuzzHexPattern is the body of a libFuzzer target: it aborts the
-// process when a check fails.
+// finds.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,5 @@ namespace kv {
 
 // An empty text when every check holds, else what failed.
 std::string CheckHexPattern(const std::uint8_t* data, std::size_t size);
-
-int FuzzHexPattern(const std::uint8_t* data, std::size_t size);
 
 }  // namespace kv

@@ -1,8 +1,5 @@
 // Fuzz checks of the line pattern language.
-#include "scans/line_pattern_fuzz.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "line_pattern_check.h"
 
 #include "scans/line_pattern.h"
 
@@ -63,15 +60,6 @@ std::string CheckLinePattern(const std::uint8_t* data, std::size_t size) {
     }
   }
   return {};
-}
-
-int FuzzLinePattern(const std::uint8_t* data, std::size_t size) {
-  const std::string failure = CheckLinePattern(data, size);
-  if (!failure.empty()) {
-    std::fprintf(stderr, "line pattern check failed: %s\n", failure.c_str());
-    std::abort();
-  }
-  return 0;
 }
 
 }  // namespace kv

@@ -1,4 +1,6 @@
-// The entry of a fuzzer into the line find's pattern compiler and matcher.
+// The checks of the line find's pattern compiler and matcher that must hold
+// for any input: the body of the line find's fuzz target, and of the tests
+// that keep its seeds passing.
 //
 // CheckLinePattern reads the input as UTF-16 units (two bytes each, the low
 // byte first); the first unit's lowest bit chooses match case, the units up
@@ -7,8 +9,6 @@
 // the text; matching twice gives the same answer; a pattern and the same
 // pattern with "!" in front answer oppositely; and the matched part of the
 // text, on its own, matches the pattern anchored at both ends.
-// FuzzLinePattern is the body of a libFuzzer target: it aborts the process
-// when a check fails.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +19,5 @@ namespace kv {
 
 // An empty text when every check holds, else what failed.
 std::string CheckLinePattern(const std::uint8_t* data, std::size_t size);
-
-int FuzzLinePattern(const std::uint8_t* data, std::size_t size);
 
 }  // namespace kv

@@ -1,7 +1,6 @@
 // The checks of CheckStureText over the set and its report.
-#include "parsers/sture_fuzz.h"
+#include "sture_text_check.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "foundation/chunk.h"
@@ -91,12 +90,6 @@ std::string CheckStureText(std::string_view bytes) {
   std::string failure = CheckReport(set);
   if (failure.empty()) failure = CheckStructures(set);
   return failure;
-}
-
-int FuzzStureText(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (!CheckStureText(bytes).empty()) std::abort();
-  return 0;
 }
 
 }  // namespace kv

@@ -1,4 +1,6 @@
-// The entry of a fuzzer into the structure definitions parser.
+// The checks of the structure definitions parser that must hold for any
+// input: the body of the definitions' fuzz target, and of the tests that feed
+// it random texts.
 //
 // CheckStureText parses a buffer as the bytes of a definitions file (decoded
 // as LoadStructures decodes a file) into a fresh set and checks what must
@@ -7,13 +9,9 @@
 // extent, no report without errors, every stored structure named, unique, in
 // name order and with fields, every field's type, count and names consistent
 // (a count source names an earlier numeric field, a structure field names a
-// stored or forward-declared structure). FuzzStureText is the body of a
-// libFuzzer target (LLVMFuzzerTestOneInput can call it as it is): it aborts
-// the process when a check fails.
+// stored or forward-declared structure).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,7 +19,5 @@ namespace kv {
 
 // An empty text when every check holds, else what failed.
 std::string CheckStureText(std::string_view bytes);
-
-int FuzzStureText(const std::uint8_t* data, std::size_t size);
 
 }  // namespace kv

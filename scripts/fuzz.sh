@@ -1,15 +1,73 @@
 #!/bin/sh
-# Builds the decoder's libFuzzer target with clang (AddressSanitizer and
-# UBSan) and runs it: scripts/fuzz.sh [seconds, default 60]. The corpus is
-# kept in build/fuzz/decode-corpus between runs; a crash leaves its input in
-# build/fuzz and ends the script with a failure.
+# Builds the libFuzzer targets (clang, AddressSanitizer and UBSan) into
+# build/fuzz and runs them:
+#   scripts/fuzz.sh                  every target for KORVANE_FUZZ_SECONDS (20) seconds
+#   scripts/fuzz.sh SECONDS          every target for SECONDS seconds
+#   scripts/fuzz.sh TARGET [MINUTES] one target (decode, ini, text, hex_find,
+#                                    line_find, sture, format) for MINUTES (10)
+# KORVANE_FUZZ_FLAGS adds libFuzzer flags (they win over the defaults).
+# Each target keeps its corpus in build/fuzz/corpus/TARGET between runs and
+# also reads its seeds (fuzz/seeds/TARGET, and the ones the build makes) and
+# its regression cases (fuzz/regressions/TARGET). A crash, leak, timeout or
+# failed check leaves its input in build/fuzz/findings and ends the script
+# with a failure.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-60}
 out="$root/build/fuzz"
+targets="decode ini text hex_find line_find sture format"
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (Debian package clang)" >&2; exit 2; }
-mkdir -p "$out/decode-corpus"
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I "$root/src" "$root/fuzz/decode_fuzz.cpp" "$root"/src/decode/*.cpp -o "$out/decode_fuzz"
+
+case "${1:-}" in
+  "") chosen=$targets; seconds=${KORVANE_FUZZ_SECONDS:-20} ;;
+  *[!0-9]*)
+    chosen=$1
+    case " $targets " in *" $chosen "*) ;; *) echo "fuzz.sh: no target '$chosen' (one of: $targets)" >&2; exit 2 ;; esac
+    seconds=$(( ${2:-10} * 60 )) ;;
+  *) chosen=$targets; seconds=$1 ;;
+esac
+
+# KORVANE_FUZZ_BUILD=0 runs the programs as they were last built (a second
+# run beside a first one must not build in the same folder).
+if [ "${KORVANE_FUZZ_BUILD:-1}" != 0 ]; then
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/korvane-ccache}
+  cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON -DKORVANE_CORE_ONLY=ON >/dev/null
+  build_targets=""
+  for target in $chosen; do build_targets="$build_targets ${target}_fuzz"; done
+  # shellcheck disable=SC2086
+  cmake --build "$out" -j "${KORVANE_JOBS:-$(nproc)}" --target $build_targets
+fi
+
+# The ini and format targets write files for every input: a memory file
+# system keeps them fast.
+scratch_parent=/tmp
+[ -d /dev/shm ] && [ -w /dev/shm ] && scratch_parent=/dev/shm
+scratch=$(mktemp -d "$scratch_parent/korvane-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+failed=""
 cd "$out"
-./decode_fuzz -max_total_time="$seconds" -max_len=64 -print_final_stats=1 decode-corpus
+mkdir -p findings
+for target in $chosen; do
+  mkdir -p "corpus/$target"
+  set -- -max_total_time="$seconds" -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="findings/$target-"
+  case $target in
+    decode) set -- "$@" -max_len=64 -timeout=10 ;;
+    format) set -- "$@" -max_len=65536 -timeout=30 ;;
+    *) set -- "$@" -timeout=10 ;;
+  esac
+  [ -f "$root/fuzz/dictionaries/$target.dict" ] && set -- "$@" -dict="$root/fuzz/dictionaries/$target.dict"
+  # More libFuzzer flags for a long run, e.g. "-fork=1 -ignore_crashes=1".
+  # shellcheck disable=SC2086
+  set -- "$@" ${KORVANE_FUZZ_FLAGS:-}
+  set -- "$@" "corpus/$target"
+  for seeds in "fuzz/seeds/$target" "$root/fuzz/seeds/$target" "$root/fuzz/regressions/$target"; do
+    [ -d "$seeds" ] && set -- "$@" "$seeds"
+  done
+  echo "fuzz.sh: $target for $seconds s"
+  TMPDIR="$scratch" "./fuzz/${target}_fuzz" "$@" || failed="$failed $target"
+done
+if [ -n "$failed" ]; then
+  echo "fuzz.sh: failed:$failed (inputs in $out/findings)" >&2
+  exit 1
+fi

@@ -7,7 +7,7 @@
 
 #include "foundation/strings.h"
 #include "parsers/sture_definitions.h"
-#include "parsers/sture_fuzz.h"
+#include "sture_text_check.h"
 
 namespace kv {
 namespace {

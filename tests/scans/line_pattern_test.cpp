@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "hex_pattern_check.h"
+#include "line_pattern_check.h"
 #include "scans/find_case_map.h"
-#include "scans/hex_pattern_fuzz.h"
 #include "scans/line_pattern.h"
-#include "scans/line_pattern_fuzz.h"
 
 namespace kv {
 namespace {
