@@ -19,6 +19,8 @@
 #include "session/activities.h"
 #include "session/file_window_routing.h"
 #include "session/reopen_document.h"
+#include "ui/listing/file_button_bar.h"
+#include "ui/listing/file_diza_pane.h"
 #include "ui/parsing_popup.h"
 #include "ui/qt_text.h"
 #include "ui/window_events.h"
@@ -26,8 +28,16 @@
 namespace kv::ui {
 
 FilePane::FilePane(QWidget* parent)
-    : QWidget(parent), segments_(new QListWidget), log_(new QPlainTextEdit), status_(new QLabel) {
+    : QWidget(parent),
+      segments_(new QListWidget(this)),
+      bar_(new FileButtonBar),
+      listing_(new FileDizaPane),
+      log_(new QPlainTextEdit),
+      status_(new QLabel) {
   auto* splitter = new QSplitter(Qt::Vertical);
+  segments_->hide();
+  connect(bar_, &FileButtonBar::command, listing_, [this](std::uint32_t id) { listing_->Command(id); });
+  connect(listing_, &FileDizaPane::statesChanged, bar_, &FileButtonBar::ApplyStates);
   segments_->setObjectName("segments");
   log_->setObjectName("log");
   log_->setReadOnly(true);
@@ -35,15 +45,16 @@ FilePane::FilePane(QWidget* parent)
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   segments_->setFont(mono);
   log_->setFont(mono);
-  splitter->addWidget(segments_);
+  splitter->addWidget(listing_);
   splitter->addWidget(log_);
-  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(0, 4);
   splitter->setStretchFactor(1, 1);
   status_->setObjectName("status");
   status_->setFrameShape(QFrame::StyledPanel);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  layout->addWidget(bar_);
   layout->addWidget(splitter, 1);
   layout->addWidget(status_);
 }
@@ -57,6 +68,7 @@ FilePane::~FilePane() {
 void FilePane::TakeDocument(std::unique_ptr<FileDocument> document) {
   document_ = std::move(document);
   attached_.store(document_.get());
+  listing_->AttachDocument(document_.get());
   RefreshSegments();
   RefreshLog();
 }
@@ -137,8 +149,13 @@ bool FilePane::event(QEvent* event) {
 
 void FilePane::OnMessage(const Message& message, Route route) {
   FileDocument* document = attached_.load();
-  if (route == Route::kListing || document == nullptr) return;
+  if (route == Route::kListing) {
+    listing_->OnMessage(message);
+    return;
+  }
+  if (document == nullptr) return;
   RouteFileWindowMessage(*document, message);
+  if (route != Route::kWindow) listing_->OnMessage(message);
   switch (message.id) {
     case kMsgSegments:
       // A parser may add thousands of segments: one refresh per burst.
@@ -178,6 +195,7 @@ void FilePane::OpenParsingPopup() {
     });
   }
   segments_->setEnabled(false);
+  listing_->setEnabled(false);
   log_->setEnabled(false);
   popup_->SetText(QString("'%1' is parsing...").arg(ToQString(document->FileName())));
   popup_->show();
@@ -191,10 +209,20 @@ void FilePane::SetParsingStage(const StringW& text) {
 
 void FilePane::CloseParsingPopup() {
   segments_->setEnabled(true);
+  listing_->setEnabled(true);
   log_->setEnabled(true);
   if (popup_ == nullptr) return;
   popup_->deleteLater();
   popup_ = nullptr;
+}
+
+std::intptr_t FilePane::ShowPosition(const DIZA_POS& position) { return listing_->ShowPosition(position); }
+
+void FilePane::Repaint() { listing_->Refill(); }
+
+void FilePane::ShowListing() {
+  listing_->Refill();
+  listing_->setFocus();
 }
 
 void FilePane::resizeEvent(QResizeEvent* event) {

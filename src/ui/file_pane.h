@@ -13,9 +13,10 @@
 //
 // While the parse runs (when the document's ParsingPopup option is on) a
 // popup names the file and offers to cancel the parse; the panes are
-// disabled meanwhile. Until the listing window exists the file window shows
-// the document's segments above its log and a status line below. Interface thread, except
-// where a member says otherwise.
+// disabled meanwhile. The file window shows its button bar, the listing
+// above the log and a status line below; messages for the listing (and every
+// message for the window's descendants) go on to it. Interface thread,
+// except where a member says otherwise.
 #pragma once
 
 #include <QWidget>
@@ -37,6 +38,8 @@ class Session;
 namespace kv::ui {
 
 class ParsingPopup;
+class FileDizaPane;
+class FileButtonBar;
 
 class FilePane final : public QWidget, public DocumentWindow {
   Q_OBJECT
@@ -70,6 +73,13 @@ class FilePane final : public QWidget, public DocumentWindow {
   void SetParsingStage(const StringW& text) override;
   void CloseParsingPopup() override;
 
+  FileDizaPane* Listing() const { return listing_; }
+  FileButtonBar* ButtonBar() const { return bar_; }
+
+  std::intptr_t ShowPosition(const DIZA_POS& position) override;
+  void Repaint() override;
+  void ShowListing() override;
+
   // The parsing popup while it is shown, else null.
   ParsingPopup* Popup() const { return popup_; }
 
@@ -86,7 +96,9 @@ class FilePane final : public QWidget, public DocumentWindow {
 
   std::atomic<FileDocument*> attached_{nullptr};
   std::unique_ptr<FileDocument> document_;
-  QListWidget* segments_;
+  QListWidget* segments_;  // kept for the tab list and the tests; not shown
+  FileButtonBar* bar_;
+  FileDizaPane* listing_;
   QPlainTextEdit* log_;
   QLabel* status_;
   ParsingPopup* popup_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "document/file_document.h"
 #include "listing/page_moves.h"
+#include "listing/show_as_record.h"
 #include "platform/lock.h"
 #include "ui/listing/zone_paint.h"
 
@@ -63,6 +64,16 @@ bool DizaPage::GoBack() {
   bool done = false;
   Moved([&](PageMoves& m) { done = m.GoBack(); });
   return done;
+}
+
+bool DizaPage::ApplyShowAs(const DIZA_POS& change) {
+  if (document_ == nullptr) return false;
+  LockGuard markup(document_->MarkupLock());
+  if (!ApplyShowAsChange(*document_, change)) return false;
+  DIZA_POS top = page_.Top();
+  if (FollowShowAsChange(top, change)) page_.SetTop(top);
+  Fill();
+  return true;
 }
 
 void DizaPage::SetCursor(std::int32_t row) {

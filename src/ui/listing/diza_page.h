@@ -60,6 +60,10 @@ class DizaPage final : public BScrollPager {
   bool GoToAddress(Address address);
   bool GoTo(const DIZA_POS& position);
   bool GoBack();
+  // A region record took a new form (0x5E14): applied under the markup
+  // lock, the top follows it when it stands on that record; false when
+  // nothing changed.
+  bool ApplyShowAs(const DIZA_POS& change);
   // Makes row the cursor (clicks).
   void SetCursor(std::int32_t row);
   std::int32_t Cursor() const { return page_.Cursor(); }

@@ -41,7 +41,7 @@ struct DizaRowView {
 // The fonts and colours the listing's lines are built and refreshed with.
 struct DizaLineStyle {
   GlyphCache* code = nullptr;
-  GlyphCache* dump = nullptr;     // the code font with a pixel of letter spacing
+  GlyphCache* dump = nullptr;     // the code font's digits of the dump zone
   GlyphCache* comment = nullptr;
   QColor separator;
   QColor addressText, markerColor, foundColor, clickColor, commentText, nameText, background;

@@ -9,6 +9,7 @@
 
 #include "config/command_ids.h"
 #include "config/options.h"
+#include "document/document_window.h"
 #include "document/file_document.h"
 #include "document/messages.h"
 #include "foundation/parse_number.h"
@@ -62,9 +63,7 @@ FileDizaPane::~FileDizaPane() = default;
 
 void FileDizaPane::ApplyOptions(const Options& options) {
   codeFont_.SetFont(FontOf(options.Fonts.CodeFont));
-  QFont spaced = codeFont_.Font();
-  spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-  dumpFont_.SetFont(spaced);
+  dumpFont_.SetFont(codeFont_.Font());
   commentFont_.SetFont(FontOf(options.Fonts.CommentFont));
   const OptionsCodeColors& c = options.CodeColors;
   style_.code = &codeFont_;
@@ -109,14 +108,13 @@ void FileDizaPane::OnMessage(const Message& message) {
       AttachDocument(message.wParam == 1 ? ParamPointer<FileDocument>(message.lParam) : nullptr);
       break;
     case kMsgSegments:
+      // A parser may add thousands of segments: one walk per burst.
       if (document == nullptr) break;
-      if ((message.wParam & kSegmentsFirst) != 0) {
-        page_.Top();
-      } else {
-        page_.Fill();
+      segmentsBits_ |= message.wParam;
+      if (!segmentsQueued_) {
+        segmentsQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { SegmentsChanged(); }, Qt::QueuedConnection);
       }
-      if ((message.wParam & kSegmentsWidthGrew) != 0) Relayout();
-      AfterMove();
       break;
     case kMsgCurrentLine:
       if (message.lParam == PointerParam(this) || document == nullptr) break;
@@ -129,6 +127,9 @@ void FileDizaPane::OnMessage(const Message& message) {
       GoToAddress(static_cast<Address>((message.wParam << 32) | (static_cast<std::uint64_t>(message.lParam) & 0xFFFFFFFFu)));
       break;
     case kMsgShowAs:
+      if (document != nullptr && message.lParam != 0) page_.ApplyShowAs(*ParamPointer<DIZA_POS>(message.lParam));
+      AfterMove();
+      break;
     case kMsgParseRun:
     case kMsgReferScan:
     case kMsgStringScan:
@@ -144,6 +145,16 @@ void FileDizaPane::OnMessage(const Message& message) {
     default:
       break;
   }
+}
+
+void FileDizaPane::SegmentsChanged() {
+  const std::uint64_t bits = segmentsBits_;
+  segmentsQueued_ = false;
+  segmentsBits_ = 0;
+  if (Document() == nullptr) return;
+  if ((bits & kSegmentsFirst) != 0) page_.Top();
+  else page_.Fill();
+  Relayout();
 }
 
 bool FileDizaPane::GoToAddress(Address address) {
@@ -266,8 +277,10 @@ DIZA_POS FileDizaPane::CursorLine() const { return CursorState().line; }
 
 void FileDizaPane::ClearSelection() { TellSelection(0); }
 
+// The document's other panes repaint with the file window.
 void FileDizaPane::MarkupChanged() {
-  if (FileDocument* document = Document()) document->Notify(kMsgShowAs, 0, 0);
+  FileDocument* document = Document();
+  if (document != nullptr && document->Window() != nullptr) document->Window()->Repaint();
 }
 
 // The array dialog arrives with the dialogs; until then the values the

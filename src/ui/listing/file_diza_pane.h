@@ -117,6 +117,7 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   void QueueStates();
   void ShowGoToInput();
   void ToggleOption(std::uint32_t id);
+  void SegmentsChanged();
 
   DizaPage page_;
   GlyphCache codeFont_;
@@ -138,6 +139,8 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   int findSlot_ = -1;
   Qt::KeyboardModifiers zoneKeys_ = Qt::NoModifier;
   bool statesQueued_ = false;
+  bool segmentsQueued_ = false;
+  std::uint64_t segmentsBits_ = 0;
 };
 
 }  // namespace kv::ui

@@ -9,8 +9,7 @@ BZoneDump::BZoneDump(std::uint32_t id, int bytes, std::uint32_t flags, GlyphCach
   width_ = maxWidth_ = WidthForChars(bytes);
 }
 
-// The spaced font's advance includes the pixel between digits.
-int BZoneDump::CharExtents() const { return font_ == nullptr ? 8 : font_->CellWidth() - 1; }
+int BZoneDump::CharExtents() const { return font_ == nullptr ? 8 : font_->CellWidth(); }
 
 int BZoneDump::WidthForChars(int n) const { return (n * (CharExtents() + 1) + margin_) * 2 - 2; }
 
@@ -48,13 +47,14 @@ int BZoneDump::Draw(ZonePaint& paint, const QRect& row) {
   const int fit = std::min(ByteCount(), (cell.width() + 2) / step);
   paint.painter.setFont(font_->Font());
   const int y = cell.top() + (cell.height() - font_->Height()) / 2;
-  for (int i = 0; i < fit;) {
+  const int digit = CharExtents() + 1;
+  QColor pen;
+  for (int i = 0; i < fit; ++i) {
     const QColor color = ByteColor(i);
-    int end = i + 1;
-    while (end < fit && ByteColor(end) == color) ++end;
-    paint.painter.setPen(color);
-    font_->Draw(paint.painter, cell.left() + i * step, y, digits_.mid(2 * i, 2 * (end - i)));
-    i = end;
+    if (color != pen) paint.painter.setPen(pen = color);
+    const int x = cell.left() + i * step;
+    font_->Draw(paint.painter, x, y, digits_.mid(2 * i, 1));
+    font_->Draw(paint.painter, x + digit, y, digits_.mid(2 * i + 1, 1));
   }
   PaintClipMark(paint.painter, cell, fit < ByteCount());
   return std::min(cell.width(), CharsWidth(ByteCount())) + 2 * margin_;

@@ -1,10 +1,8 @@
 // BZoneDump and the listing's ZoneDizaDump: bytes as pairs of hexadecimal
 // digits, one pixel between the digits of a byte and two between bytes.
 //
-// The digits are drawn as one run in a font with one pixel of letter
-// spacing, which puts every digit exactly where the cell rule wants it, so a
-// line's dump is one or two cached glyph runs instead of a draw per byte.
-// Interface thread.
+// Each digit is drawn from the glyph cache at its cell (sixteen cached runs
+// serve every dump). Interface thread.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +14,7 @@ namespace kv::ui {
 
 class BZoneDump : public BZoneChar {
  public:
-  // bytes: how many bytes the zone is wide; font: the spaced dump font.
+  // bytes: how many bytes the zone is wide.
   BZoneDump(std::uint32_t id, int bytes, std::uint32_t flags, GlyphCache* font);
 
   int CharExtents() const override;

@@ -1,0 +1,358 @@
+// The listing window headless: its moves at the page's edges, the wheel,
+// go-to and the history, the Shift selection, zone clicks (bookmark flag,
+// collapse gutter), a hidden dump zone, the maker commands on a selection
+// and at the cursor, a disabled command and a key of the default table.
+//
+// The document is an idle one (no parser runs) over a code segment of NOPs
+// and a data segment with a string; the document's messages for the listing
+// reach the pane through the headless window's queue.
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWheelEvent>
+#include <cstring>
+
+#include "config/command_ids.h"
+#include "document/messages.h"
+#include "listing/diza.h"
+#include "platform/lock.h"
+#include "support/idle_document.h"
+#include "ui/listing/file_diza_pane.h"
+
+using kv::Address;
+using kv::ui::FileDizaPane;
+
+namespace {
+
+constexpr Address kCode = 0x1000;
+constexpr Address kData = 0x2000;
+
+std::vector<std::uint8_t> Bytes() {
+  std::vector<std::uint8_t> bytes(0x1000, 0x90);
+  std::fill(bytes.begin() + 0x800, bytes.end(), 0);
+  const char text[] = "hello, listing";
+  std::memcpy(bytes.data() + 0x800, text, sizeof text);
+  const char16_t wide[] = u"wide text";
+  std::memcpy(bytes.data() + 0x840, wide, sizeof wide);
+  return bytes;
+}
+
+class ListingDocument final : public kv::test_support::IdleDocument {
+ public:
+  ListingDocument() : IdleDocument(QDir::tempPath().toStdString() + "/korvane-listing-XXXXXX", Bytes()) {
+    Open(kv::test_support::IdleServices(), 32);
+    ok = Started() && Code(kCode, 0, 0x800) && Data(kData, 0x800, 0x800);
+  }
+  bool ok = false;
+};
+
+// A pane of about twenty rows over a fresh document.
+struct Fixture {
+  ListingDocument document;
+  FileDizaPane pane;
+
+  Fixture() {
+    pane.resize(900, 420);
+    pane.AttachDocument(&document.Doc());
+    auto deliver = [this](const kv::Message& message) { pane.OnMessage(message); };
+    document.Window().Queue().SetListing(deliver);
+    document.Window().Queue().AddDescendant(deliver);
+    pane.show();
+    pane.Page().Top();
+    pane.AfterMove();
+  }
+  kv::DIZA_POS TopPosition() const { return const_cast<FileDizaPane&>(pane).Page().Page().Top(); }
+  int Cursor() { return pane.Page().Cursor(); }
+  Address RowAddress(int row) { return pane.Page().Row(row).position.address; }
+  QPoint RowPoint(int row, int x) const { return QPoint(x, pane.RowsRect().top() + row * pane.RowHeight() + pane.RowHeight() / 2); }
+  std::uint32_t RecordAt(Address address) {
+    kv::LockGuard markup(document.Doc().MarkupLock());
+    const kv::Diza* region = document.Table().RegionOf(address);
+    return region == nullptr ? 0 : region->attributes;
+  }
+  // Down with Shift held, the Shift key itself not released.
+  void ShiftDown() {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&pane, &press);
+  }
+  void ReleaseShift() {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(&pane, &release);
+  }
+  void Wheel(int rotation) {
+    const QPointF at = RowPoint(1, 300);
+    QWheelEvent wheel(at, pane.mapToGlobal(at), QPoint(), QPoint(0, rotation), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&pane, &wheel);
+  }
+  void GoToData() {
+    QVERIFY(pane.GoToAddress(kData));
+    QCOMPARE(RowAddress(Cursor()), kData);
+  }
+};
+
+}  // namespace
+
+class ListingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pageUpOnTheFirstPageMovesOnlyTheCursor();
+  void lineDownAtTheEndDoesNothing();
+  void aWheelNotchOf240MovesSixLines();
+  void goToOnThePageMovesOnlyTheCursor();
+  void twoJumpsFromOnePositionAddOneHistoryEntry();
+  void shiftSelectionGrowsAndIsFixed();
+  void aClickOnTheFlagColumnTogglesTheBookmark();
+  void theCollapseGutterTogglesTheCollapse();
+  void aHiddenDumpZoneMovesTheBodyLeft();
+  void makerCommandsAtTheCursor_data();
+  void makerCommandsAtTheCursor();
+  void makerCommandsOnASelection_data();
+  void makerCommandsOnASelection();
+  void aDisabledCommandDoesNothing();
+  void aKeyOfTheDefaultTableReachesItsCommand();
+};
+
+void ListingTest::pageUpOnTheFirstPageMovesOnlyTheCursor() {
+  Fixture f;
+  QVERIFY(f.document.ok);
+  f.pane.Page().SetCursor(4);
+  const kv::DIZA_POS top = f.TopPosition();
+  QTest::keyClick(&f.pane, Qt::Key_PageUp);
+  QCOMPARE(f.Cursor(), 0);
+  QVERIFY(f.TopPosition() == top);
+  QCOMPARE(f.RowAddress(0), kCode);
+}
+
+void ListingTest::lineDownAtTheEndDoesNothing() {
+  Fixture f;
+  QTest::keyClick(&f.pane, Qt::Key_End, Qt::ControlModifier);
+  const kv::DIZA_POS top = f.TopPosition();
+  const int cursor = f.Cursor();
+  QVERIFY(!f.pane.Page().Row(cursor).IsEmpty());
+  QVERIFY(f.pane.Page().Page().NextPage().IsEmpty());
+  QTest::keyClick(&f.pane, Qt::Key_Down);
+  QCOMPARE(f.Cursor(), cursor);
+  QVERIFY(f.TopPosition() == top);
+}
+
+void ListingTest::aWheelNotchOf240MovesSixLines() {
+  Fixture f;
+  QVERIFY(f.pane.VisibleRows() > 8);
+  f.Wheel(-240);
+  QCOMPARE(f.Cursor(), 6);
+  QCOMPARE(f.RowAddress(0), kCode);
+  f.Wheel(120);
+  QCOMPARE(f.Cursor(), 3);
+  // Half a notch is worth a line and a half: one line now, the rest kept
+  // for the next half.
+  f.Wheel(-60);
+  QCOMPARE(f.Cursor(), 4);
+  f.Wheel(-60);
+  QCOMPARE(f.Cursor(), 6);
+}
+
+void ListingTest::goToOnThePageMovesOnlyTheCursor() {
+  Fixture f;
+  const kv::DIZA_POS top = f.TopPosition();
+  const Address target = f.RowAddress(5);
+  // As the document sends it: the high and the low half of the address.
+  QVERIFY(f.document.Doc().GoToAddress(target));
+  QCOMPARE(f.Cursor(), 5);
+  QVERIFY(f.TopPosition() == top);
+  // Off the page the target stands a third down.
+  QVERIFY(f.pane.GoToAddress(kData + 0x400));
+  QCOMPARE(f.Cursor(), f.pane.VisibleRows() / 3);
+  QCOMPARE(f.RowAddress(f.Cursor()), kData + 0x400);
+}
+
+void ListingTest::twoJumpsFromOnePositionAddOneHistoryEntry() {
+  Fixture f;
+  kv::PositionHistory& history = f.document.Doc().BackHistory();
+  QCOMPARE(history.Count(), 0);
+  QVERIFY(f.pane.GoToAddress(kData));
+  QCOMPARE(history.Count(), 1);
+  QVERIFY(f.pane.Command(kv::kCmdGoBack));
+  QCOMPARE(f.RowAddress(f.Cursor()), kCode);
+  QVERIFY(f.pane.GoToAddress(kData + 0x200));
+  QCOMPARE(history.Count(), 1);
+  // From elsewhere a jump adds a second entry, and go back returns there.
+  QVERIFY(f.pane.GoToAddress(kCode + 0x100));
+  QCOMPARE(history.Count(), 2);
+  QVERIFY(f.pane.Command(kv::kCmdGoBack));
+  QCOMPARE(f.RowAddress(f.Cursor()), kData + 0x200);
+}
+
+void ListingTest::shiftSelectionGrowsAndIsFixed() {
+  Fixture f;
+  f.ShiftDown();
+  f.ShiftDown();
+  QCOMPARE(int(f.pane.Page().Selection().State()), int(kv::SelectionState::kExtending));
+  for (int row = 0; row < 3; ++row) QCOMPARE(f.pane.Page().RowMark(row), 1);
+  QCOMPARE(f.pane.Page().RowMark(3), 0);
+  f.ReleaseShift();
+  QCOMPARE(int(f.pane.Page().Selection().State()), int(kv::SelectionState::kFixed));
+  for (int row = 0; row < 3; ++row) QCOMPARE(f.pane.Page().RowMark(row), 2);
+  Address start = 0;
+  std::int64_t length = 0;
+  QVERIFY(f.pane.Selection(&start, &length));
+  QCOMPARE(start, kCode);
+  QCOMPARE(length, f.RowAddress(3) - kCode);
+  // Shift again drops the fixed selection and starts anew at the cursor.
+  f.ShiftDown();
+  QCOMPARE(f.pane.Page().RowMark(0), 0);
+  QCOMPARE(f.pane.Page().RowMark(2), 1);
+  QCOMPARE(f.pane.Page().RowMark(3), 1);
+  // A move without Shift drops it.
+  QTest::keyClick(&f.pane, Qt::Key_Down);
+  QCOMPARE(int(f.pane.Page().Selection().State()), int(kv::SelectionState::kNone));
+}
+
+void ListingTest::aClickOnTheFlagColumnTogglesTheBookmark() {
+  Fixture f;
+  const kv::ui::BZone* flag = f.pane.BodyLine().ZoneById(kv::ui::kZoneBookmark);
+  const Address address = f.RowAddress(3);
+  QCOMPARE(f.document.Doc().Bookmarks().Count(), 0);
+  QTest::mouseClick(&f.pane, Qt::LeftButton, Qt::NoModifier, f.RowPoint(3, flag->Left() + 3));
+  QCOMPARE(f.Cursor(), 3);
+  QCOMPARE(f.document.Doc().Bookmarks().Count(), 1);
+  QVERIFY(f.document.Doc().Bookmarks().BookmarkColour(address, 1) >= 0);
+  QTest::mouseClick(&f.pane, Qt::LeftButton, Qt::NoModifier, f.RowPoint(3, flag->Left() + 3));
+  QCOMPARE(f.document.Doc().Bookmarks().Count(), 0);
+}
+
+void ListingTest::theCollapseGutterTogglesTheCollapse() {
+  Fixture f;
+  const Address start = f.RowAddress(2);
+  const Address end = f.RowAddress(6);
+  QVERIFY(f.document.Doc().AddCollapse(start, end - start, false));
+  f.pane.Refill();
+  QCOMPARE(f.pane.Page().Row(2).collapse, kv::kMarkOpenBox);
+  const int gutter = f.pane.BodyLine().ZoneById(kv::ui::kZoneCollapse)->Left() + 6;
+  QTest::mouseClick(&f.pane, Qt::LeftButton, Qt::NoModifier, f.RowPoint(2, gutter));
+  QCOMPARE(f.pane.Page().Row(2).collapse, kv::kMarkClosedBox);
+  QCOMPARE(f.RowAddress(3), end);
+  QTest::mouseClick(&f.pane, Qt::LeftButton, Qt::NoModifier, f.RowPoint(2, gutter));
+  QCOMPARE(f.pane.Page().Row(2).collapse, kv::kMarkOpenBox);
+  QCOMPARE(f.RowAddress(3), f.RowAddress(2) + (f.RowAddress(6) - f.RowAddress(2)) / 4);
+  // A line inside the collapse has no box to click: nothing changes.
+  QTest::mouseClick(&f.pane, Qt::LeftButton, Qt::NoModifier, f.RowPoint(4, gutter));
+  QCOMPARE(f.pane.Page().Row(2).collapse, kv::kMarkOpenBox);
+}
+
+void ListingTest::aHiddenDumpZoneMovesTheBodyLeft() {
+  Fixture f;
+  const kv::ui::BZoneLine& line = f.pane.BodyLine();
+  const int body = line.ZoneById(kv::ui::kZoneBody)->Left();
+  const int dump = line.ZoneById(kv::ui::kZoneDump)->VisibleWidth();
+  QVERIFY(dump > 0);
+  QVERIFY(f.pane.States()->IsPushed(kv::kCmdShowDumpBytes));
+  QVERIFY(f.pane.Command(kv::kCmdShowDumpBytes));
+  QCOMPARE(line.ZoneById(kv::ui::kZoneDump)->VisibleWidth(), 0);
+  QCOMPARE(line.ZoneById(kv::ui::kZoneBody)->Left(), body - dump - 1);
+  QVERIFY(!f.pane.States()->IsPushed(kv::kCmdShowDumpBytes));
+  QVERIFY(f.pane.Command(kv::kCmdShowDumpBytes));
+  QCOMPARE(line.ZoneById(kv::ui::kZoneBody)->Left(), body);
+}
+
+void ListingTest::makerCommandsAtTheCursor_data() {
+  QTest::addColumn<qlonglong>("address");
+  QTest::addColumn<uint>("first");  // a command that makes the region something else first
+  QTest::addColumn<uint>("command");
+  QTest::addColumn<uint>("kind");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("code") << qlonglong(kData) << 0u << uint(kv::kCmdCode) << kv::kDizaCode << "push";
+  QTest::newRow("byte") << qlonglong(kData) << 0u << uint(kv::kCmdByte) << kv::kDizaData << "db";
+  QTest::newRow("word") << qlonglong(kData) << 0u << uint(kv::kCmdWord) << kv::kDizaData << "dw";
+  QTest::newRow("dword") << qlonglong(kData) << 0u << uint(kv::kCmdDword) << kv::kDizaData << "dd";
+  QTest::newRow("qword") << qlonglong(kData) << 0u << uint(kv::kCmdQword) << kv::kDizaData << "dq";
+  QTest::newRow("asciiz") << qlonglong(kData) << 0u << uint(kv::kCmdAsciiz) << kv::kDizaString << "hello, listing";
+  QTest::newRow("unicode") << qlonglong(kData + 0x40) << 0u << uint(kv::kCmdUnicode) << kv::kDizaString << "wide text";
+  QTest::newRow("dump") << qlonglong(kData) << uint(kv::kCmdByte) << uint(kv::kCmdDump) << kv::kDizaDump << "";
+}
+
+void ListingTest::makerCommandsAtTheCursor() {
+  QFETCH(qlonglong, address);
+  QFETCH(uint, first);
+  QFETCH(uint, command);
+  QFETCH(uint, kind);
+  QFETCH(QString, text);
+  Fixture f;
+  QVERIFY(f.pane.GoToAddress(address));
+  QCOMPARE(f.RowAddress(f.Cursor()), address);
+  if (first != 0) QVERIFY(f.pane.Command(first));
+  QVERIFY(kv::DizaKind(f.RecordAt(address)) != kind);
+  QVERIFY(f.pane.Command(command));
+  QCOMPARE(kv::DizaKind(f.RecordAt(address)), kind);
+  const QString shown = QString::fromStdU16String(f.pane.Page().Row(f.Cursor()).text);
+  QVERIFY2(shown.contains(text), qPrintable(shown));
+}
+
+void ListingTest::makerCommandsOnASelection_data() {
+  QTest::addColumn<uint>("command");
+  QTest::addColumn<uint>("kind");
+  QTest::addColumn<int>("element");
+  QTest::newRow("byte") << uint(kv::kCmdByte) << kv::kDizaData << 0;
+  QTest::newRow("word") << uint(kv::kCmdWord) << kv::kDizaData << 1;
+  QTest::newRow("dword") << uint(kv::kCmdDword) << kv::kDizaData << 2;
+  QTest::newRow("qword") << uint(kv::kCmdQword) << kv::kDizaData << 3;
+  QTest::newRow("byteline") << uint(kv::kCmdByteline) << kv::kDizaDump << -1;
+  QTest::newRow("code") << uint(kv::kCmdCode) << kv::kDizaCode << -1;
+}
+
+void ListingTest::makerCommandsOnASelection() {
+  QFETCH(uint, command);
+  QFETCH(uint, kind);
+  QFETCH(int, element);
+  Fixture f;
+  QVERIFY(f.pane.GoToAddress(kData + 0x100));
+  f.ShiftDown();
+  f.ShiftDown();
+  f.ReleaseShift();
+  Address start = 0;
+  std::int64_t length = 0;
+  QVERIFY(f.pane.Selection(&start, &length));
+  QCOMPARE(start, kData + 0x100);
+  QVERIFY(f.pane.Command(command));
+  const std::uint32_t record = f.RecordAt(start);
+  QCOMPARE(kv::DizaKind(record), kind);
+  if (element >= 0) QCOMPARE(int((record & kv::kDizaElementMask) >> kv::kDizaElementShift), element);
+  if (command == kv::kCmdByteline) QVERIFY((record & kv::kDizaBytesPerLine) != 0);
+  // A data region ends where the selection did; the selection is gone.
+  if (element >= 0) QVERIFY(f.RecordAt(start + length) != record);
+  QVERIFY(!f.pane.Selection(&start, &length));
+}
+
+void ListingTest::aDisabledCommandDoesNothing() {
+  Fixture f;
+  f.GoToData();
+  const std::uint32_t record = f.RecordAt(kData);
+  // A byte line needs a selection of at least three bytes; none is made.
+  QVERIFY(!f.pane.States()->IsEnabled(kv::kCmdByteline));
+  QVERIFY(!f.pane.Command(kv::kCmdByteline));
+  QCOMPARE(f.RecordAt(kData), record);
+  // Without bookmarks the steps between them are off, also through a key.
+  QVERIFY(!f.pane.Command(kv::kCmdBookmarkNext));
+  QTest::keyClick(&f.pane, Qt::Key_BracketRight);
+  QCOMPARE(f.RowAddress(f.Cursor()), kData);
+}
+
+void ListingTest::aKeyOfTheDefaultTableReachesItsCommand() {
+  Fixture f;
+  f.pane.Page().SetCursor(2);
+  const Address address = f.RowAddress(2);
+  QTest::keyClick(&f.pane, Qt::Key_B);
+  QVERIFY(f.document.Doc().Bookmarks().BookmarkColour(address, 1) >= 0);
+  QTest::keyClick(&f.pane, Qt::Key_Down);
+  QTest::keyClick(&f.pane, Qt::Key_BracketLeft);  // previous bookmark
+  QCOMPARE(f.RowAddress(f.Cursor()), address);
+  QTest::keyClick(&f.pane, Qt::Key_G);
+  QVERIFY(f.pane.GoToInput()->isVisible());
+  QTest::keyClicks(f.pane.GoToInput(), "2400");
+  QTest::keyClick(f.pane.GoToInput(), Qt::Key_Return);
+  QCOMPARE(f.RowAddress(f.Cursor()), Address{0x2400});
+}
+
+QTEST_MAIN(ListingTest)
+#include "listing_test.moc"
