@@ -68,7 +68,12 @@ std::string CheckStructures(const StureDefinitions& set) {
           return "a structure field of an unknown structure";
         }
       } else {
-        if (field.type != kStureTypeWord && field.type != kStureTypeShort) return "an unknown type word";
+        const std::uint32_t kind = field.type & kStureKindMask;
+        const bool knownKind = kind == kStureKindByte || kind == kStureKindWord || kind == kStureKindDword ||
+                               kind == kStureKindQword;
+        if (!knownKind || (field.type & ~(kStureKindMask | kStureDecimal | kStureSigned | kSturePointer)) != 0) {
+          return "an unknown type word";
+        }
         if (field.typeName[0] != 0) return "a type name on a word field";
       }
       // Count 0 is either a count source over field 0 or a dimension [0].
