@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "config/key_table.h"
 #include "config/options_path.h"
 #include "decode/decode_data.h"
 #include "document/file_document.h"
@@ -11,6 +12,7 @@
 #include "platform/command_line.h"
 #include "platform/version.h"
 #include "session/session.h"
+#include "ui/listing/listing_keys.h"
 #include "ui/qt_text.h"
 #include "ui/start_screen.h"
 #include "ui/v_app.h"
@@ -72,6 +74,12 @@ bool CApp::InitInstance(const std::vector<std::string>& arguments, const AppPath
     session_->StartLog().LogError(u"Options not loaded, defaults used: %s",
                                   StringW::FromUtf8(optionsError).c_str());
   }
+  std::string keysError;
+  ui::SetListingKeyTable(LoadKeyTable(KeyTablePath(paths.optionsPath), &keysError));
+  for (const std::string& refused : ui::ListingKeyTable().Errors()) {
+    session_->StartLog().LogError(u"Key table: %s", StringW::FromUtf8(refused).c_str());
+  }
+  if (!keysError.empty()) session_->StartLog().LogError(u"Key table: %s", StringW::FromUtf8(keysError).c_str());
   session_->LoadParsers();
   window_->PostStart();
   return true;

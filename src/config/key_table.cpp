@@ -180,7 +180,14 @@ const KeyTable& KeyTable::Default() {
   return table;
 }
 
+std::string KeyTablePath(const std::string& optionsPath) {
+  if (optionsPath.empty()) return {};
+  const auto slash = optionsPath.rfind('/');
+  return (slash == std::string::npos ? std::string() : optionsPath.substr(0, slash + 1)) + "keys.txt";
+}
+
 KeyTable LoadKeyTable(const std::string& path, std::string* error) {
+  if (path.empty()) return KeyTable::Default();
   std::ifstream file(path, std::ios::binary);
   if (!file) return KeyTable::Default();
   std::ostringstream text;

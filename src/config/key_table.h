@@ -52,8 +52,10 @@ class KeyTable {
 };
 
 // The table in the options folder (path), or the default table when the file
-// does not exist; error gets the reason a file that exists could not be
-// read.
+// does not exist or path is empty; error gets the reason a file that exists
+// could not be read.
 KeyTable LoadKeyTable(const std::string& path, std::string* error);
+// keys.txt beside the options file; empty for an empty options path.
+std::string KeyTablePath(const std::string& optionsPath);
 
 }  // namespace kv

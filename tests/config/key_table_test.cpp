@@ -2,6 +2,8 @@
 // keys the windows keep, and the default table the program ships.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "config/command_ids.h"
@@ -80,6 +82,24 @@ TEST(KeyTableTest, AMissingFileGivesTheDefaultTable) {
   const KeyTable table = LoadKeyTable(::testing::TempDir() + "no-such-folder/keys.txt", &error);
   EXPECT_TRUE(error.empty());
   EXPECT_EQ(table.Entries().size(), KeyTable::Default().Entries().size());
+  EXPECT_EQ(LoadKeyTable("", &error).Entries().size(), KeyTable::Default().Entries().size());
+  EXPECT_EQ(KeyTablePath("/home/u/.config/korvane/korvane.ini"), "/home/u/.config/korvane/keys.txt");
+  EXPECT_EQ(KeyTablePath(""), "");
+}
+
+TEST(KeyTableTest, AUsersFileReplacesTheDefaultTable) {
+  const std::string path = ::testing::TempDir() + "korvane-keys-test.txt";
+  {
+    std::ofstream file(path);
+    file << "F5 GoTo\nPgUp Code\n";
+  }
+  std::string error;
+  const KeyTable table = LoadKeyTable(path, &error);
+  std::remove(path.c_str());
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(table.CommandFor("F5"), kCmdGoTo);
+  EXPECT_EQ(table.CommandFor("G"), 0u);
+  EXPECT_EQ(table.Errors().size(), 1u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "listing/maker_commands.h"
 #include "platform/lock.h"
 #include "session/listing_commands.h"
+#include "ui/listing/listing_keys.h"
 #include "ui/qt_text.h"
 
 namespace kv::ui {
@@ -409,8 +410,9 @@ std::string FileDizaPane::KeyText(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void FileDizaPane::keyPressEvent(QKeyEvent* event) {
-  if (keys_ != nullptr && Document() != nullptr) {
-    const std::uint32_t id = keys_->CommandFor(KeyText(event->key(), event->modifiers() & ~Qt::KeypadModifier));
+  if (Document() != nullptr) {
+    const KeyTable& keys = keys_ != nullptr ? *keys_ : ListingKeyTable();
+    const std::uint32_t id = keys.CommandFor(KeyText(event->key(), event->modifiers() & ~Qt::KeypadModifier));
     if (id != 0) {
       Command(id, event->modifiers());
       event->accept();

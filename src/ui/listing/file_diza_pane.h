@@ -70,6 +70,7 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   BButtonParade* Strip() const { return strip_; }
   DizaBodyZoneline& BodyLine() { return body_; }
   Address ClickAddress() const { return clickAddress_; }
+  // The table keys are looked up in (null: the program's).
   void SetKeyTable(const KeyTable* table) { keys_ = table; }
   // The slot (0, 1) of the active find pane, -1 none.
   void SetFindSlot(int slot) { findSlot_ = slot; }
@@ -133,7 +134,7 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   BButtonParade* strip_;
   QLineEdit* goTo_;
   std::optional<ListingCommandStates> states_;
-  const KeyTable* keys_ = &KeyTable::Default();
+  const KeyTable* keys_ = nullptr;  // null: the program's table
   Address clickAddress_ = kNoAddress;
   DIZA_POS pressPosition_;
   int findSlot_ = -1;
