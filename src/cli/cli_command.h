@@ -37,5 +37,9 @@ int RunListing(const Arguments& args, const CommandIo& io);
 int RunStrings(const Arguments& args, const CommandIo& io);
 int RunRefs(const Arguments& args, const CommandIo& io);
 int RunFind(const Arguments& args, const CommandIo& io);
+// name, comment, online, bookmark, unbookmark, code, dump.
+int RunChange(const std::string& verb, const Arguments& args, const CommandIo& io);
+int RunAnnotate(const Arguments& args, const CommandIo& io);
+int RunMarkup(const Arguments& args, const CommandIo& io);
 
 }  // namespace kv::cli

@@ -122,6 +122,15 @@ OpenOptions ParseOpenOptions(Arguments& args) {
       open.stringFlags = ParseStringList(ValueOf(args, i++));
     } else if (arg == "--parsers") {
       open.parserDir = ValueOf(args, i++);
+    } else if (arg == "--state") {
+      open.state.where = StateChoice::Where::kFile;
+      open.state.path = ValueOf(args, i++);
+    } else if (arg == "--saved") {
+      open.state.where = StateChoice::Where::kSaverDir;
+    } else if (arg == "--no-state") {
+      open.state.where = StateChoice::Where::kNone;
+    } else if (arg == "--no-restore") {
+      open.state.restore = false;
     } else {
       rest.push_back(arg);
     }
@@ -140,7 +149,17 @@ CliSession::CliSession(const std::optional<std::string>& parserDir, std::FILE* e
   window_.Queue().AddDescendant([this](const Message& message) { OnMessage(message); });
 }
 
-CliSession::~CliSession() { document_.reset(); }
+CliSession::~CliSession() {
+  if (document_ != nullptr) {
+    // There is no one to ask: Ask keeps the state, as does a named one.
+    if (StateKeeper* keeper = Keeper(); keeper != nullptr && namedState_) {
+      keeper->Close(StateCloseChoice::kKeep);
+    } else {
+      CloseSavedState(*document_);
+    }
+  }
+  document_.reset();
+}
 
 void CliSession::OnMessage(const Message& message) {
   if (message.id == kMsgParseRun) parseRunning_ = message.wParam != 0;
@@ -188,6 +207,10 @@ FileDocument* CliSession::OpenDocument(const std::string& path, const OpenOption
     return nullptr;
   }
   document_ = session_->OpenDocument(&window_);
+  if (document_ != nullptr) {
+    AttachSavedState(*document_, open.state);
+    namedState_ = open.state.where == StateChoice::Where::kFile;
+  }
   WaitForIdle();
   return document_.get();
 }
@@ -215,7 +238,10 @@ void CliSession::WaitForIdle() {
       }
     }
     // A scan that ended just now posted its last messages before it ended.
-    if (!joined && window_.Queue().Pending() == 0) return;
+    if (!joined && window_.Queue().Pending() == 0) {
+      if (document_ != nullptr) SaveStateWhenIdle(*document_);
+      return;
+    }
   }
 }
 

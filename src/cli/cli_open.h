@@ -39,6 +39,7 @@
 #include "document/file_document.h"
 #include "document/headless_window.h"
 #include "parsers/file_parser_list.h"
+#include "session/saved_state.h"
 #include "session/session.h"
 
 namespace kv::cli {
@@ -52,6 +53,10 @@ struct OpenOptions {
   std::optional<bool> refers;
   std::optional<std::uint32_t> stringFlags;  // the three string scan bits
   std::optional<std::string> parserDir;
+  // The saved state: none (the default: a command changes nothing on disk),
+  // the file's own in the SaverDir folder (--saved), or a named file
+  // (--state FILE); --no-restore starts afresh and sets an old state aside.
+  StateChoice state{StateChoice::Where::kNone, {}, true};
 };
 
 // Removes the open options from args (the rest stays in order); throws
@@ -90,8 +95,11 @@ class CliSession {
   // when no find was started.
   bool StartFind(const StringW& pattern, std::uint32_t flags);
 
-  // Delivers messages until no parser, scan or find runs and none is queued.
+  // Delivers messages until no parser, scan or find runs and none is queued;
+  // then the saved state takes what the activities changed.
   void WaitForIdle();
+  // The document's state keeper, or null when its state is not saved.
+  StateKeeper* Keeper() const { return document_ != nullptr ? StateKeeper::Of(*document_) : nullptr; }
 
  private:
   void OnMessage(const Message& message);
@@ -100,6 +108,7 @@ class CliSession {
   HeadlessWindow window_;
   bool parseRunning_ = false;  // between the parse-run messages 1 and 0
   bool findRunning_[2] = {false, false};  // from StartFind to the slot's stop message
+  bool namedState_ = false;  // --state FILE: kept whatever SaveFileData says
   std::unique_ptr<FileDocument> document_;
 };
 

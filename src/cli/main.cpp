@@ -23,9 +23,15 @@ const char kUsage[] =
     "       korvane-cli refs FILE ADDR [OPEN OPTIONS]\n"
     "       korvane-cli find FILE (--hex PATTERN | --line PATTERN) [--up] [--case] [--code] [--data] [--comments]\n"
     "                   [OPEN OPTIONS]\n"
+    "       korvane-cli name|comment|online FILE ADDR TEXT [OPEN OPTIONS]\n"
+    "       korvane-cli bookmark FILE ADDR [NOTE] | unbookmark FILE ADDR [OPEN OPTIONS]\n"
+    "       korvane-cli code FILE ADDR [COUNT] | dump FILE ADDR SIZE [OPEN OPTIONS]\n"
+    "       korvane-cli annotate FILE [OPEN OPTIONS]   (the same changes, one per line from standard input)\n"
+    "       korvane-cli markup FILE [OPEN OPTIONS]   (every record of the markup)\n"
     "       korvane-cli --help | --version\n"
     "OPEN OPTIONS: --parser TITLE  --second TITLE  --base HEX  --code 16|32|64|data  --be\n"
-    "              --refs|--no-refs  --strings LIST (LIST of a, we, wo: 8-bit, UTF-16 even, UTF-16 odd)  --parsers DIR\n";
+    "              --refs|--no-refs  --strings LIST (LIST of a, we, wo: 8-bit, UTF-16 even, UTF-16 odd)  --parsers DIR\n"
+    "              --state FILE | --saved (the file's state in SaverDir) | --no-state (default)  --no-restore\n";
 
 using kv::cli::Arguments;
 using kv::cli::CommandIo;
@@ -41,6 +47,12 @@ int Dispatch(const std::string& command, const Arguments& args, const CommandIo&
   if (command == "strings") return kv::cli::RunStrings(args, io);
   if (command == "refs") return kv::cli::RunRefs(args, io);
   if (command == "find") return kv::cli::RunFind(args, io);
+  if (command == "name" || command == "comment" || command == "online" || command == "bookmark" ||
+      command == "unbookmark" || command == "code" || command == "dump") {
+    return kv::cli::RunChange(command, args, io);
+  }
+  if (command == "annotate") return kv::cli::RunAnnotate(args, io);
+  if (command == "markup") return kv::cli::RunMarkup(args, io);
   throw kv::cli::UsageError{"unknown command '" + command + "'"};
 }
 
