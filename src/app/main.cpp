@@ -12,6 +12,7 @@
 #include "app/crash_window.h"
 #include "platform/crash_report.h"
 #include "platform/version.h"
+#include "ui/stall_watch.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   }
   kv::InstallCrashReport();
   kv::app::PrepareCrashWindow();
-  QApplication application(argc, argv);
+  kv::ui::KorvaneApplication application(argc, argv);
   // The arguments as the system gave them (QApplication has taken its own out
   // of argv): a file name is bytes, and a decode to QString and back would
   // turn a name that is not UTF-8 into another name.

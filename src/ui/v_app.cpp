@@ -20,6 +20,7 @@
 #include "ui/file_tabber.h"
 #include "ui/open_file_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/stall_watch.h"
 #include "ui/start_screen.h"
 #include "ui/window_events.h"
 
@@ -46,8 +47,14 @@ VApp::VApp(Session& session, QWidget* parent)
   close_->setData(static_cast<int>(kCmdClose));
   options_ = menuBar()->addAction("&Options");
   options_->setData(static_cast<int>(kCmdOptions));
-  connect(open_, &QAction::triggered, this, [this] { Open(true); });
-  connect(close_, &QAction::triggered, this, [this] { tabber_->CloseActiveTab(); });
+  connect(open_, &QAction::triggered, this, [this] {
+    const StallWatch::Scope scope("command", kCmdOpen);
+    Open(true);
+  });
+  connect(close_, &QAction::triggered, this, [this] {
+    const StallWatch::Scope scope("command", kCmdClose);
+    tabber_->CloseActiveTab();
+  });
   // The options dialog comes with the options pane; until then 310 does nothing.
 
   connect(start_->Pane(), &StartPane::openRequested, this, [this] { Open(true); });
