@@ -12,6 +12,7 @@
 //                             standard input; "ok N" (N the line number) is
 //                             printed once the change of line N is saved, an
 //                             error line otherwise
+//                             (--print-markup: then the markup as below)
 //   markup FILE               every record of the markup, one per line:
 //                             region ADDR ATTRIBUTES, name ADDR KIND TEXT,
 //                             comment|online ADDR TEXT, bookmark ADDR COLOUR
@@ -21,6 +22,7 @@
 //
 // In TEXT and NOTE, "\n" stands for a line feed and "\\" for a backslash.
 // Each change is one user command: one transaction of the state.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -146,11 +148,7 @@ std::string Hex(std::int64_t value) { return HexText(static_cast<std::uint64_t>(
 
 }  // namespace
 
-int RunMarkup(const Arguments& args, const CommandIo& io) {
-  Arguments rest = args;
-  const OpenOptions open = ParseOpenOptions(rest);
-  CheckPositionals("markup", rest, 1, "one FILE");
-  return OpenAndRun(rest[0], open, io, [&](CliSession&, FileDocument& document) {
+void PrintMarkup(FileDocument& document, const CommandIo& io) {
     const MarkupSnapshot s = CaptureMarkup(document);
     for (const SavedRecord& r : s.regions) PrintLine(io.out, "region " + Hex(r.address) + " " + Hex(r.value));
     for (const SavedText& t : s.names) {
@@ -168,6 +166,14 @@ int RunMarkup(const Arguments& args, const CommandIo& io) {
     for (const SavedRange& r : s.references) PrintLine(io.out, "reference " + Hex(r.start) + " " + Hex(r.end));
     for (const SavedRecord& r : s.history) PrintLine(io.out, "history " + Hex(r.address) + " " + Hex(r.value));
     PrintLine(io.out, "history-read " + Hex(s.historyRead));
+}
+
+int RunMarkup(const Arguments& args, const CommandIo& io) {
+  Arguments rest = args;
+  const OpenOptions open = ParseOpenOptions(rest);
+  CheckPositionals("markup", rest, 1, "one FILE");
+  return OpenAndRun(rest[0], open, io, [&](CliSession&, FileDocument& document) {
+    PrintMarkup(document, io);
     return kExitOk;
   });
 }
@@ -196,6 +202,9 @@ int RunChange(const std::string& verb, const Arguments& args, const CommandIo& i
 int RunAnnotate(const Arguments& args, const CommandIo& io) {
   Arguments rest = args;
   const OpenOptions open = ParseOpenOptions(rest);
+  const auto print = std::find(rest.begin(), rest.end(), "--print-markup");
+  const bool printMarkup = print != rest.end();
+  if (printMarkup) rest.erase(print);
   CheckPositionals("annotate", rest, 1, "one FILE");
   return OpenAndRun(rest[0], open, io, [&](CliSession& session, FileDocument& document) {
     int status = kExitOk;
@@ -219,6 +228,7 @@ int RunAnnotate(const Arguments& args, const CommandIo& io) {
       std::fflush(io.out);
     }
     session.WaitForIdle();
+    if (printMarkup) PrintMarkup(document, io);
     return status;
   });
 }

@@ -5,9 +5,10 @@
 // a system program and prints "ok N" once the change of line N is saved. The
 // test kills it with SIGKILL after a chosen number of acknowledgements plus a
 // chosen delay (fixed seeds), then reads the state back with "markup". It
-// must equal the markup of a clean run of the first M lines, M the last line
-// the child acknowledged - or of M + 1 lines, when the child was killed after
-// saving a change and before saying so. Nothing else may be there.
+// must equal the markup a run of the first M lines made (printed by that run,
+// no state involved), M the last line the child acknowledged - or of M + 1
+// lines, when the child was killed after saving a change and before saying
+// so. Nothing else may be there.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -187,19 +188,23 @@ TEST(StateKill, KilledChildLosesNoAcknowledgedChange) {
 
     const std::string got = RunToEnd(with({"markup", file}, state), empty, &status);
     ASSERT_EQ(status, 0);
-    const std::string reference = folder + "reference" + std::to_string(kill) + ".kvstate";
+    // The reference saves nothing: its markup is what the changes made, not
+    // what a state kept of them.
     const std::string prefix = folder + "prefix";
-    WriteLines(prefix, script, last);
-    RunToEnd(with({"annotate", file}, reference), prefix, &status);
-    const std::string want = RunToEnd(with({"markup", file}, reference), empty, &status);
+    auto reference = [&](std::size_t lines) {
+      WriteLines(prefix, script, lines);
+      std::vector<std::string> args{"annotate", file, "--print-markup"};
+      args.insert(args.end(), open.begin(), open.end());
+      const std::string out = RunToEnd(args, prefix, &status);
+      // The markup follows the acknowledgements.
+      const std::size_t at = out.find("region ");
+      return at == std::string::npos ? out : out.substr(at);
+    };
+    const std::string want = reference(last);
     if (got == want) continue;
     // Killed between saving line last + 1 and printing its "ok".
     ASSERT_LT(last, kLines);
-    std::remove(reference.c_str());
-    std::remove((reference + "-wal").c_str());
-    WriteLines(prefix, script, last + 1);
-    RunToEnd(with({"annotate", file}, reference), prefix, &status);
-    const std::string wantNext = RunToEnd(with({"markup", file}, reference), empty, &status);
+    const std::string wantNext = reference(last + 1);
     EXPECT_EQ(got, wantNext) << "the state of a child killed after line " << last
                              << " is neither that of " << last << " nor of " << last + 1 << " lines";
   }
