@@ -155,6 +155,7 @@ void FilePane::OnMessage(const Message& message, Route route) {
   }
   if (document == nullptr) return;
   RouteFileWindowMessage(*document, message);
+  if (lamps_.OnMessage(message)) emit lampChanged();
   if (route != Route::kWindow) listing_->OnMessage(message);
   switch (message.id) {
     case kMsgSegments:

@@ -25,6 +25,7 @@
 #include <mutex>
 
 #include "document/document_window.h"
+#include "session/tab_lamps.h"
 
 class QLabel;
 class QListWidget;
@@ -82,6 +83,11 @@ class FilePane final : public QWidget, public DocumentWindow {
 
   // The parsing popup while it is shown, else null.
   ParsingPopup* Popup() const { return popup_; }
+  // The lamp colour the tab shows while the document's work runs.
+  std::optional<std::uint32_t> Lamp() const { return lamps_.Shown(); }
+
+ signals:
+  void lampChanged();
 
  protected:
   bool event(QEvent* event) override;
@@ -102,6 +108,7 @@ class FilePane final : public QWidget, public DocumentWindow {
   QPlainTextEdit* log_;
   QLabel* status_;
   ParsingPopup* popup_ = nullptr;
+  TabLamps lamps_;
   bool segmentsRefreshQueued_ = false;
   std::atomic<bool> logChangePosted_{false};
   std::mutex statusMutex_;

@@ -1,6 +1,7 @@
 #include "ui/file_tabber.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -13,6 +14,8 @@
 #include "session/activities.h"
 #include "session/main_window_rules.h"
 #include "ui/file_pane.h"
+#include "ui/lamp_image.h"
+#include "ui/theme_paint.h"
 
 namespace kv::ui {
 
@@ -43,10 +46,20 @@ int FileTabber::AddTab(FilePane* window, const QString& title, bool activate) {
     tabs_.push_back(window);
     index = bar_->addTab(title);
     bar_->setTabToolTip(index, title);
+    bar_->setIconSize(QSize(kLampSize, kLampSize));
     if (active_ >= 0) bar_->setCurrentIndex(active_);
   }
+  connect(window, &FilePane::lampChanged, this, [this, window] { ShowLamp(window); });
+  ShowLamp(window);
   if (active_ < 0 && activate) ActivateTab(index);
   return index;
+}
+
+void FileTabber::ShowLamp(FilePane* window) {
+  const auto found = std::find(tabs_.begin(), tabs_.end(), window);
+  if (found == tabs_.end()) return;
+  const std::optional<std::uint32_t> lamp = window->Lamp();
+  bar_->setTabIcon(static_cast<int>(found - tabs_.begin()), lamp ? LampIcon(ToQColor(*lamp)) : QIcon());
 }
 
 bool FileTabber::ActivateTab(int index) {
@@ -120,6 +133,8 @@ FilePane* FileTabber::Window(int index) const {
 }
 
 QString FileTabber::Title(int index) const { return bar_->tabText(index); }
+
+QIcon FileTabber::Lamp(int index) const { return bar_->tabIcon(index); }
 
 bool FileTabber::eventFilter(QObject* watched, QEvent* event) {
   if (watched == bar_) {

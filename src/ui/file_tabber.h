@@ -12,6 +12,7 @@
 // without one for the Open command. Interface thread.
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 #include <vector>
 
@@ -45,6 +46,8 @@ class FileTabber final : public QWidget {
   FilePane* Window(int index) const;
   FilePane* ActiveWindow() const { return Window(active_); }
   QString Title(int index) const;
+  // The lamp tab index shows (none: no icon); for the tests.
+  QIcon Lamp(int index) const;
 
  signals:
   // The active tab changed (-1: none is active any more).
@@ -57,6 +60,8 @@ class FileTabber final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ShowLamp(FilePane* window);
+
   QTabBar* bar_;
   QStackedWidget* stack_;
   std::vector<FilePane*> tabs_;

@@ -2,6 +2,7 @@
 // usage box, the file tabs and their documents, the File menu's states and
 // dropped files on the start screen.
 #include <QAction>
+#include <QImage>
 #include <QRadioButton>
 #include <QComboBox>
 #include <QMimeData>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "app_test_support.h"
+#include "config/color_theme.h"
 #include "document/file_document.h"
 #include "session/session.h"
 #include "ui/file_pane.h"
@@ -78,7 +80,18 @@ void MainWindowTest::threeFilesOpenAsTabsOneTwoThreeAndClosingFollowsTheRules() 
     // The parsing popup went with the parse.
     QCOMPARE(pane->Popup(), nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(pane->LogText().contains(QFileInfo(files[i]).fileName()), 5000);
+    // Once the parse and the scans are done no lamp is left on the tab.
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->Lamp(i).isNull(), 10000);
   }
+  // The reference scan's lamp lights the tab while it runs, in its colour.
+  kv::ui::FilePane* second = tabs->Window(1);
+  second->Send(kv::Message{0x5E0D, 1, 0}, kv::Route::kWindow);
+  QVERIFY(!tabs->Lamp(1).isNull());
+  QCOMPARE(*second->Lamp(), kv::CurrentColorTheme().Color(kv::kLampReferSlot));
+  const QImage lamp = tabs->Lamp(1).pixmap(12, 12).toImage();
+  QCOMPARE(lamp.pixelColor(6, 6).blue() > lamp.pixelColor(6, 6).red(), true);
+  second->Send(kv::Message{0x5E0D, 0, 0}, kv::Route::kWindow);
+  QVERIFY(tabs->Lamp(1).isNull());
 
   QVERIFY(tabs->ActivateTab(1));
   window->CloseAction()->trigger();
