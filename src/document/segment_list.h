@@ -28,6 +28,12 @@
 
 namespace kv {
 
+// A virtual part (the addresses of a segment past its file bytes) at least
+// this long is a long virtual tail: the listing shows it as one line and the
+// hex find does not read through it, so a section that claims a terabyte of
+// zeros costs what one of a few bytes costs.
+inline constexpr std::int64_t kLongVirtualTail = 0x10000;
+
 class KSegment {
  public:
   KSegment(Address start, std::int64_t offset, std::int64_t fileSize, std::int64_t size, std::int32_t codeSize)
@@ -44,6 +50,9 @@ class KSegment {
   std::int32_t CodeSize() const { return codeSize_; }
   bool IsCode() const { return codeSize_ != 0; }
   bool Contains(Address a) const { return a >= start_ && a - start_ < size_; }
+  // The first address past the file bytes.
+  Address FileEnd() const { return start_ + fileSize_; }
+  bool HasLongVirtualTail() const { return size_ - fileSize_ >= kLongVirtualTail; }
 
   const StringW& Name() const { return name_; }
   void SetName(const char16_t* name) { name_.assign(name != nullptr ? name : u""); }

@@ -30,7 +30,12 @@ DizaTable* DizaTable::Of(const FileDocument& document) {
 
 void DizaTable::OnSegmentAdded(const KSegment& segment) {
   if (segment.Size() <= 0) return;
-  const std::uint32_t start = segment.IsCode() ? CodeRecord() : kDizaDumpRecord;
+  // A long virtual tail holds no byte of the file: it is a dump (one line,
+  // diza_bodyline_dump.h) also in a code segment, where it would otherwise be
+  // decoded as millions of instructions made of the zeros the parser supplies.
+  const bool tail = segment.HasLongVirtualTail();
+  const bool codeStart = segment.IsCode() && !(tail && segment.FileSize() == 0);
+  const std::uint32_t start = codeStart ? CodeRecord() : kDizaDumpRecord;
   // Segments may be added in any order: the new start replaces the end mark
   // of a segment that ends there, and the new end mark never replaces the
   // start record of a segment that begins there.
@@ -39,6 +44,7 @@ void DizaTable::OnSegmentAdded(const KSegment& segment) {
   if (at >= 0) table_.At(at).attributes = start;
   else table_.Add(Diza{segment.Start(), start});
   if (table_.Find(segment.End()) < 0) table_.Add(Diza{segment.End(), kDizaEndMark});
+  if (tail && codeStart) table_.Add(Diza{segment.FileEnd(), kDizaDumpRecord});
 }
 
 std::int32_t DizaTable::IndexOfRegion(Address address) const {

@@ -136,7 +136,9 @@ class DizaTable final : public DocumentRegions {
   std::uint32_t CodeRecord(bool regionBreak = false) const;
 
   // DocumentRegions: a code record (with the document's code size) or a dump
-  // record at the segment's start, an end mark at its end.
+  // record at the segment's start, an end mark at its end; a code segment's
+  // long virtual tail starts with a dump record (all of it a dump when the
+  // segment has no file bytes).
   void OnSegmentAdded(const KSegment& segment) override;
   // True when a listing line starts at address (false outside every region).
   bool IsLineStart(Address address) override;

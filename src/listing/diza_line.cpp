@@ -33,9 +33,15 @@ void BDizaBodyLine::SetAddress(Address address) {
 
 Address BDizaBodyLine::LineStartOf(Address) { return kNoAddress; }
 
+std::int64_t BDizaBodyLine::LineSpan() {
+  LineLength();
+  return span_;
+}
+
 std::int32_t BDizaBodyLine::LineLength() {
   if (length_ >= 0) return length_;
   length_ = 0;
+  span_ = 0;
   if (document_ == nullptr || address_ < 0) return length_;
   const KSegment* segment = document_->Segments().FindSegment(address_);
   if (segment == nullptr) return length_;
@@ -43,12 +49,15 @@ std::int32_t BDizaBodyLine::LineLength() {
   Address limit = segment->End();
   if (regionEnd_ != kNoAddress && regionEnd_ < limit) limit = regionEnd_;
   if (limit <= address_) return length_;
-  const std::int64_t uncut = UncutLength();
-  // A line never exceeds 2^31 bytes; the widest kind (byte lines) stays at 65535.
-  const std::int64_t cut = std::min<std::int64_t>({uncut, limit - address_, INT32_MAX - kByteSlack});
-  length_ = static_cast<std::int32_t>(std::max<std::int64_t>(cut, 0));
+  span_ = std::max<std::int64_t>(std::min<std::int64_t>(UncutLength(), limit - address_), 0);
+  // The bytes shown are read into one buffer: never more than 2^31 of them
+  // (the widest kind with a fixed length, byte lines, stays at 65535).
+  const std::int64_t shown = std::min<std::int64_t>(ShownLength(span_), INT32_MAX - kByteSlack);
+  length_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(shown, 0, span_));
   return length_;
 }
+
+std::int64_t BDizaBodyLine::ShownLength(std::int64_t span) { return span; }
 
 const std::uint8_t* BDizaBodyLine::Bytes() {
   if (!bytesRead_) {

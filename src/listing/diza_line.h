@@ -9,10 +9,13 @@
 // SetAddress before asking for its length, bytes or text.
 //
 // Invariants:
-//  - LineLength is the kind's length cut at the region's end and at the end
+//  - LineSpan is the kind's length cut at the region's end and at the end
 //    of the segment that holds the address, so a line never runs past the next
 //    record and its bytes are always the document's bytes. Outside every
-//    segment, or at or past the region's end, the length is 0.
+//    segment, or at or past the region's end, the span is 0. LineLength is
+//    the number of those bytes the line shows: the span itself for every kind
+//    but the dump line over a long virtual tail, which spans the whole tail
+//    and shows its first bytes.
 //  - The bytes are read on first need in one read of the line length into a
 //    buffer 16 bytes longer (cleared), so a decode of the line never reads
 //    past it; they stay until the address changes. The buffer itself is kept
@@ -113,7 +116,9 @@ class BDizaBodyLine : public BDizaLine {
   // The start of the line of this region that holds address; -1 when the
   // kind has no line division.
   virtual Address LineStartOf(Address address);
-  // The line's length in bytes, cut at the region's end and the segment's end.
+  // The addresses the line covers, cut at the region's end and the segment's end.
+  std::int64_t LineSpan();
+  // The bytes the line shows: its span, or the first bytes of a long one.
   std::int32_t LineLength();
   // The line's bytes: LineLength() bytes and kByteSlack cleared bytes.
   const std::uint8_t* Bytes();
@@ -138,6 +143,8 @@ class BDizaBodyLine : public BDizaLine {
  protected:
   // The kind's length of the line at the line's address, before any cut.
   virtual std::int64_t UncutLength() = 0;
+  // How many of span bytes the line at its address shows.
+  virtual std::int64_t ShownLength(std::int64_t span);
   // The line start of address for lines of a fixed length from the region
   // start (data, dump and byte lines).
   Address FixedLineStartOf(Address address, std::int64_t lineLength) const;
@@ -149,6 +156,7 @@ class BDizaBodyLine : public BDizaLine {
   std::size_t bytesCapacity_ = 0;
   bool bytesRead_ = false;
   std::int32_t length_ = -1;
+  std::int64_t span_ = 0;
   // The end of the segment that holds the address, once LineLength found it
   // (-1 outside every segment).
   Address segmentEnd_ = kNoAddress;

@@ -26,7 +26,7 @@ std::unique_ptr<BDizaBodyLine> LineOfRegion(const DizaTable& table, std::int32_t
 
 std::int64_t CutLength(BDizaBodyLine& line, Address lineStart) {
   line.SetAddress(lineStart);
-  const std::int64_t length = line.LineLength();
+  const std::int64_t length = line.LineSpan();
   if (length > 0) return length;
   // Only past the segment's end is a line empty.
   return line.Document()->Segments().FindSegment(lineStart) != nullptr ? 1 : 0;

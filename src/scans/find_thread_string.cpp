@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/file_document.h"
+#include "platform/lock.h"
 
 namespace kv {
 
@@ -14,15 +15,24 @@ std::uint8_t* BFindThreadString::Buffer() {
   return buffer_.get();
 }
 
+Address BFindThreadString::ReadEnd() {
+  const std::int64_t overlap = std::max(matcher_.Length() - 1, 0);
+  LockGuard markup(document_.MarkupLock());
+  const KSegment* segment = document_.Segments().FindSegment(subStart_);
+  if (segment == nullptr || !segment->HasLongVirtualTail()) return subEnd_;
+  return std::min(subEnd_, segment->FileEnd() + overlap);
+}
+
 bool BFindThreadString::SearchDown() {
   std::uint8_t* buffer = Buffer();
   const std::int64_t overlap = std::max(matcher_.Length() - 1, 0);
-  for (Address at = subStart_; at < subEnd_;) {
-    const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(kChunkBytes, subEnd_ - at));
+  const Address subEnd = ReadEnd();
+  for (Address at = subStart_; at < subEnd;) {
+    const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(kChunkBytes, subEnd - at));
     const std::int32_t got = document_.ReadBytes(at, buffer, want);
     if (got <= 0) break;
     if (!MatchChunkDown(at, buffer, got)) return false;
-    if (at + got >= subEnd_ || got <= overlap) break;
+    if (at + got >= subEnd || got <= overlap) break;
     at += got - overlap;
     if (StopAt(at)) return false;
   }
@@ -32,7 +42,7 @@ bool BFindThreadString::SearchDown() {
 bool BFindThreadString::SearchUp() {
   std::uint8_t* buffer = Buffer();
   const std::int64_t overlap = std::max(matcher_.Length() - 1, 0);
-  for (Address end = subEnd_; end > subStart_;) {
+  for (Address end = ReadEnd(); end > subStart_;) {
     const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(kChunkBytes, end - subStart_));
     const Address start = end - want;
     const std::int32_t got = document_.ReadBytes(start, buffer, want);

@@ -11,6 +11,11 @@
 // false when the find was cancelled. Between chunks the slot's cancel flag is
 // looked at too, so a find over a long range without matches stops when
 // asked (the cancel address is then where the search stopped).
+//
+// A segment's long virtual tail (segment_list.h) holds no byte of the file:
+// the search stops pattern length - 1 bytes into it, so a match that starts
+// in the file bytes and runs into the tail is found, while a section that
+// claims a terabyte of zeros is not read through.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +43,8 @@ class BFindThreadString : public BFindThread {
 
  private:
   std::uint8_t* Buffer();
+  // The end of the sub-range as it is read: cut in a long virtual tail.
+  Address ReadEnd();
 
   std::unique_ptr<std::uint8_t[]> buffer_;
 };
