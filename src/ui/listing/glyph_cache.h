@@ -1,17 +1,23 @@
-// GlyphCache: shaped text runs of one fixed font, kept between repaints.
+// GlyphCache: text of one fixed-pitch font drawn without shaping.
 //
-// The listing draws the same short runs again and again (mnemonics,
-// registers, addresses of a page that only scrolled by a line), so each
-// distinct run is shaped once into a QStaticText and drawn from there. The
-// cache forgets everything when it grows past its limit, which a page of
-// ordinary code never reaches between two font changes. Interface thread.
+// Every character of the font has one glyph and one advance, so a run is
+// drawn as a glyph run: the glyph index of each character comes from a
+// table filled on first sight of the character, the positions are whole
+// cells. Nothing is shaped while painting, which keeps a page of random
+// operands (every run new) as cheap as a page of repeated ones. A run with a
+// character the font has no glyph for is shaped once into a QStaticText (the
+// system's fallback fonts serve) and kept until the cache holds kLimit such
+// runs. Interface thread.
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
 #include <QStaticText>
 #include <QString>
+#include <vector>
 
 namespace kv::ui {
 
@@ -36,7 +42,15 @@ class GlyphCache {
   int Size() const { return static_cast<int>(runs_.size()); }
 
  private:
+  // The glyph of c, 0 when the font has none.
+  quint32 GlyphOf(char16_t c);
+  void DrawShaped(QPainter& painter, int x, int y, const QString& text);
+
   QFont font_;
+  QRawFont raw_;
+  std::vector<quint32> glyphs_;  // by character; kUnknown until looked up
+  QList<quint32> indexes_;
+  QList<QPointF> positions_;
   QHash<QString, QStaticText> runs_;
   int cellWidth_ = 8;
   int maxWidth_ = 8;
