@@ -34,7 +34,7 @@ QGroupBox* Group(const QString& title, QLayout* layout) {
 }  // namespace
 
 DOpenfile::DOpenfile(const FileParserList& parsers, OpenRecord& open, QWidget* parent)
-    : QDialog(parent),
+    : ThemeDialog(parent),
       model_(parsers, open),
       typingTimer_(new QTimer(this)),
       file_(new QComboBox),

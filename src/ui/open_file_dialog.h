@@ -16,6 +16,7 @@
 #include "document/parse_record.h"
 #include "session/open_dialog_model.h"
 #include "ui/text_dialog.h"
+#include "ui/theme_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +32,7 @@ class BaseAddressEdit;
 inline constexpr int kOpenFileDialogId = 1001;
 inline constexpr int kFileRefreshDelayMs = 500;
 
-class DOpenfile final : public QDialog {
+class DOpenfile final : public ThemeDialog {
   Q_OBJECT
 
  public:

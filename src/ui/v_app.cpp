@@ -107,6 +107,7 @@ bool VApp::OpenFile(const QString& path, bool activate) {
 
 bool VApp::RunOpenDialog() {
   DOpenfile dialog(session_.Parsers(), session_.Open(), this);
+  dialog.SetPlacement(&openDialogPlace_);
   dialog_ = &dialog;
   const bool confirmed = dialog.Run();
   dialog_ = nullptr;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -98,6 +99,7 @@ class VApp final : public QMainWindow, public BMainWindowPlacement {
   QAction* options_;
   QStringList startFiles_;
   DOpenfile* dialog_ = nullptr;
+  QRect openDialogPlace_;  // where the open-file dialog was left
   std::unique_ptr<MessageBoxAbortQuestion> abortQuestion_;
 };
 

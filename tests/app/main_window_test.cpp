@@ -41,6 +41,7 @@ class MainWindowTest : public QObject {
   void theWindowComesBackWhereItWasLeft();
   void middleButtonClosesTheTabUnderTheMouse();
   void startLogOpensOnlyWebAddresses();
+  void theOpenDialogIsThemedAndReopensWhereItWasLeft();
 
  private:
   QTemporaryDir dir_;
@@ -311,6 +312,38 @@ void MainWindowTest::middleButtonClosesTheTabUnderTheMouse() {
 }
 
 QTEST_MAIN(MainWindowTest)
+void MainWindowTest::theOpenDialogIsThemedAndReopensWhereItWasLeft() {
+  const QString file = kv::test::MakeDataFile(dir_, "placed.bin", 1024);
+  CApp app;
+  QVERIFY(app.InitInstance({}, kv::test::TestPaths()));
+  VApp* window = app.MainWindow();
+  QRect left;
+  QColor editBase;
+  QColor dialogBack;
+  QColor text;
+  {
+    DialogAnswerer mover(window, [&](kv::ui::DOpenfile& dialog) {
+      editBase = dialog.palette().color(QPalette::Base);
+      dialogBack = dialog.palette().color(QPalette::Window);
+      text = dialog.palette().color(QPalette::WindowText);
+      dialog.move(dialog.pos() + QPoint(37, 23));
+      left = dialog.geometry();
+      DialogAnswerer::Accept(dialog);
+    });
+    QVERIFY(window->OpenFile(file, true));
+  }
+  QCOMPARE(editBase, QColor(255, 255, 255));
+  QCOMPARE(dialogBack, QColor(240, 240, 240));
+  QCOMPARE(text, QColor(0, 0, 0));
+  QRect reopened;
+  DialogAnswerer looker(window, [&](kv::ui::DOpenfile& dialog) {
+    reopened = dialog.geometry();
+    DialogAnswerer::Cancel(dialog);
+  });
+  QVERIFY(!window->OpenFile(file, true));
+  QCOMPARE(reopened, left);
+}
+
 // A double click on a start log line opens the web address it holds; a line
 // can carry a file name, so nothing but an http(s) address may come of it.
 void MainWindowTest::startLogOpensOnlyWebAddresses() {
