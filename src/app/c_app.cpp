@@ -1,5 +1,6 @@
 #include "app/c_app.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "session/session.h"
 #include "ui/listing/listing_keys.h"
 #include "ui/qt_text.h"
+#include "ui/app_icon.h"
 #include "ui/start_screen.h"
 #include "ui/v_app.h"
 
@@ -57,6 +59,8 @@ bool CApp::InitInstance(const std::vector<std::string>& arguments, const AppPath
   std::string optionsError;
   session_ = std::make_unique<Session>(paths.optionsPath, paths.parserDir, &optionsError, Session::ParserLoad::kLater);
   window_ = std::make_unique<ui::VApp>(*session_);
+  QApplication::setWindowIcon(ui::AppIcon());
+  window_->setWindowIcon(ui::AppIcon());
   // The window comes back where it was left; saving the options asks it.
   PWindowPos& place = session_->Options().General.WindowPos;
   window_->setGeometry(place.X(), place.Y(), place.Width(), place.Height());

@@ -43,8 +43,10 @@ VApp::VApp(Session& session, QWidget* parent)
   QMenu* file = menuBar()->addMenu("&File");
   open_ = file->addAction("&Open...");
   open_->setData(static_cast<int>(kCmdOpen));
+  open_->setShortcut(QKeySequence::Open);
   close_ = file->addAction("&Close");
   close_->setData(static_cast<int>(kCmdClose));
+  close_->setShortcut(QKeySequence::Close);
   options_ = menuBar()->addAction("&Options");
   options_->setData(static_cast<int>(kCmdOptions));
   connect(open_, &QAction::triggered, this, [this] {

@@ -146,6 +146,13 @@ void MainWindowTest::startWithoutArgumentsShowsTheStartScreenAndNoDialog() {
   std::thread worker([&] { app.GetSession()->StartLog().Log(u"\x04worker line"); });
   worker.join();
   QTRY_VERIFY_WITH_TIMEOUT(window->Start()->LogPane()->Text().endsWith("\nworker line"), 2000);
+
+  // The program's icon, and Open from the keyboard.
+  QVERIFY(!window->windowIcon().isNull());
+  QVERIFY(!window->windowIcon().pixmap(32, 32).isNull());
+  window->activateWindow();
+  QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+  QTRY_COMPARE_WITH_TIMEOUT(answerer.Count(), 1, 5000);
 }
 
 void MainWindowTest::badCommandLinesShowTheUsageBoxAndEndTheStart() {
