@@ -16,8 +16,9 @@ constexpr std::int64_t kSampleBytes = 4096;
 constexpr int kSamples = 64;
 
 void AddRange(StateHasher& hasher, const BFileIO& file, std::int64_t offset, std::int64_t count,
-              std::vector<std::uint8_t>& buffer) {
+              std::vector<std::uint8_t>& buffer, const std::atomic<bool>* stop = nullptr) {
   while (count > 0) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
     const std::int64_t step = std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size()));
     const std::int64_t got = file.Read(offset, buffer.data(), step);
     if (got <= 0) return;
@@ -53,10 +54,11 @@ FileIdentity IdentifyFile(const BFileIO& file, const std::string& path) {
   return identity;
 }
 
-std::uint64_t ContentHash(const BFileIO& file) {
+std::uint64_t ContentHash(const BFileIO& file, const std::atomic<bool>* stop) {
   std::vector<std::uint8_t> buffer(1 << 20);
   StateHasher hasher(1);
-  AddRange(hasher, file, 0, std::max<std::int64_t>(file.Size(), 0), buffer);
+  AddRange(hasher, file, 0, std::max<std::int64_t>(file.Size(), 0), buffer, stop);
+  if (stop != nullptr && stop->load()) return 0;
   const std::uint64_t hash = hasher.Digest();
   return hash != 0 ? hash : 1;
 }

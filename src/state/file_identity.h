@@ -10,6 +10,7 @@
 // case not caught; a file rewritten in place keeps its time only on purpose.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -26,8 +27,8 @@ struct FileIdentity {
 
 // Size, time (of path; 0 when stat fails) and sample hash of an open file.
 FileIdentity IdentifyFile(const BFileIO& file, const std::string& path);
-// The hash of the whole content (never 0).
-std::uint64_t ContentHash(const BFileIO& file);
+// The hash of the whole content (never 0); 0 when stop was set on the way.
+std::uint64_t ContentHash(const BFileIO& file, const std::atomic<bool>* stop = nullptr);
 
 enum class IdentityMatch { kSame, kChanged };
 // Compares a saved identity with the file now; makes the content hash of

@@ -213,6 +213,11 @@ void FileState::AppendChange(const MarkupChange& change) {
   insert.Run();
 }
 
+void FileState::WriteContentHash(std::uint64_t hash) {
+  SqliteStatement write(*db_, "INSERT OR REPLACE INTO meta(key, value) VALUES('content_hash', ?)");
+  write.Bind(1, static_cast<std::int64_t>(hash)).Run();
+}
+
 std::int64_t FileState::ChangeCount() { return db_->QueryInt("SELECT count(*) FROM changes"); }
 
 void FileState::WriteOptions(const std::string& options) {

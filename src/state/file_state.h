@@ -92,6 +92,9 @@ class FileState {
   std::int64_t ChangeCount();
   // Writes the options text alone.
   void WriteOptions(const std::string& options);
+  // Writes the hash of the file's whole content alone (made after the
+  // snapshot, see state_keeper.h).
+  void WriteContentHash(std::uint64_t hash);
 
  private:
   void CreateSchema();

@@ -67,6 +67,7 @@ StateKeeper::StateKeeper(FileDocument& document, std::string path, bool restore)
     : document_(document), path_(std::move(path)), restore_(restore) {}
 
 StateKeeper::~StateKeeper() {
+  StopContentHash();
   document_.AttachJournal(nullptr);
   if (state_ != nullptr && state_->InGroup()) {
     try {
@@ -136,8 +137,17 @@ StateParameters StateKeeper::ParametersNow() const {
 StateHeader StateKeeper::HeaderNow() {
   StateHeader header;
   header.fileName = document_.FileName().ToUtf8();
-  // The whole content is hashed once, with the first snapshot, not at open.
-  if (identity_.contentHash == 0 && document_.File() != nullptr) identity_.contentHash = ContentHash(*document_.File());
+  // The whole content is hashed once, with the first snapshot, not at open;
+  // a large file on the keeper's thread.
+  if (identity_.contentHash == 0 && document_.File() != nullptr) {
+    if (identity_.size <= kSyncHashBytes) {
+      identity_.contentHash = ContentHash(*document_.File());
+    } else if (const std::uint64_t made = hashed_.load(std::memory_order_acquire); made != 0) {
+      identity_.contentHash = made;
+    } else {
+      StartContentHash();
+    }
+  }
   header.identity = identity_;
   header.parameters = ParametersNow();
   header.options = OptionsText(document_.GetOptions());
@@ -229,7 +239,30 @@ void StateKeeper::WriteSnapshot() {
   const StateHeader header = HeaderNow();
   const MarkupSnapshot snapshot = CaptureMarkup(document_);
   state_->WriteSnapshot(header, snapshot);
+  hashWritten_ = header.identity.contentHash != 0;
   stale_.store(false, std::memory_order_release);
+}
+
+void StateKeeper::StartContentHash() {
+  if (hasher_.joinable()) return;
+  const BFileIO* file = document_.File();
+  // The file object outlives the keeper (the document releases the keeper
+  // first), and the destructor joins this thread.
+  hasher_ = std::thread([this, file] { hashed_.store(ContentHash(*file, &stopHash_), std::memory_order_release); });
+}
+
+void StateKeeper::WriteContentHashWhenMade() {
+  if (hashWritten_ || state_ == nullptr || groupDepth_ > 0) return;
+  const std::uint64_t made = hashed_.load(std::memory_order_acquire);
+  if (made == 0) return;
+  identity_.contentHash = made;
+  state_->WriteContentHash(made);
+  hashWritten_ = true;
+}
+
+void StateKeeper::StopContentHash() {
+  stopHash_.store(true);
+  if (hasher_.joinable()) hasher_.join();
 }
 
 void StateKeeper::Fail(const std::string& what, const std::exception& error) {
@@ -248,6 +281,7 @@ void StateKeeper::OnMarkupChange(const MarkupChange& change) {
   try {
     state_->AppendChange(change);
     if (groupDepth_ == 0) ++written_;
+    WriteContentHashWhenMade();
   } catch (const std::exception& error) {
     Fail("A change cannot be saved", error);
   }
@@ -274,6 +308,12 @@ void StateKeeper::EndGroup() {
 
 void StateKeeper::SaveIfStale() {
   if (state_ == nullptr || groupDepth_ > 0) return;
+  try {
+    WriteContentHashWhenMade();
+  } catch (const std::exception& error) {
+    Fail("The file's state cannot be written", error);
+    return;
+  }
   if (!stale_.load(std::memory_order_acquire) && scansSaved_) return;
   scansSaved_ = true;
   try {
@@ -286,8 +326,13 @@ void StateKeeper::SaveIfStale() {
 void StateKeeper::Close(StateCloseChoice choice) {
   if (closed_) return;
   if (choice == StateCloseChoice::kKeep) {
+    // A state kept without its content hash would be dropped by the next
+    // open of a touched file: closing waits for the hash (a second or two
+    // for a file of gigabytes).
+    if (hasher_.joinable()) hasher_.join();
     SaveIfStale();
   }
+  StopContentHash();
   document_.AttachJournal(nullptr);
   const bool owned = state_ != nullptr;
   state_.reset();

@@ -21,6 +21,14 @@
 // stale, and SaveIfStale - when the activities have ended - writes the
 // snapshot again. A write that fails turns saving off with one log line.
 //
+// The hash of the file's whole content (file_identity.h) is made with the
+// first snapshot for a file up to kSyncHashBytes; a larger one is hashed on a
+// thread of the keeper's, so the document is shown at once, and the hash is
+// written when it is done and the keeper next writes (a snapshot, a change,
+// the close, which waits for it when the state is kept). A keeper destroyed
+// without a close stops the thread: its state then has no content hash, and
+// a later open with another modification time does not apply it.
+//
 // Closing follows SaveFileData: Never removes the state, Always keeps it (the
 // snapshot written when stale); Ask is the front end's question, whose
 // answer comes as Keep or Discard.
@@ -44,6 +52,8 @@ enum class StateCloseChoice { kKeep, kDiscard };
 
 class StateKeeper final : public DocumentSavedState, public MarkupJournal {
  public:
+  static constexpr std::int64_t kSyncHashBytes = 64 << 20;
+
   StateKeeper(FileDocument& document, std::string path, bool restore);
   ~StateKeeper() override;
 
@@ -88,6 +98,11 @@ class StateKeeper final : public DocumentSavedState, public MarkupJournal {
   StateParameters ParametersNow() const;
   void SetAsideAndLog(const std::string& why, const std::string& message);
   void Fail(const std::string& what, const std::exception& error);
+  // Starts the content hash of a large file on its thread (once).
+  void StartContentHash();
+  // Writes the content hash once the thread has made it.
+  void WriteContentHashWhenMade();
+  void StopContentHash();
 
   FileDocument& document_;
   std::string path_;
@@ -102,6 +117,10 @@ class StateKeeper final : public DocumentSavedState, public MarkupJournal {
   std::int32_t groupDepth_ = 0;
   std::int64_t written_ = 0;
   FileIdentity identity_;
+  std::thread hasher_;
+  std::atomic<bool> stopHash_{false};
+  std::atomic<std::uint64_t> hashed_{0};
+  bool hashWritten_ = false;
 };
 
 }  // namespace kv
