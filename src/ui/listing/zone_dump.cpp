@@ -44,7 +44,7 @@ int BZoneDump::Draw(ZonePaint& paint, const QRect& row) {
   if (cell.width() <= 0 || font_ == nullptr) return 0;
   const int step = 2 * (CharExtents() + 1);
   // A byte fits when its two digits do (the gap after it may be cut).
-  const int fit = std::min(ByteCount(), (cell.width() + 2) / step);
+  const int fit = Fitting(cell.width() + 2, step, ByteCount());
   paint.painter.setFont(font_->Font());
   const int y = cell.top() + (cell.height() - font_->Height()) / 2;
   const int digit = CharExtents() + 1;

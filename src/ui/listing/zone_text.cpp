@@ -81,6 +81,13 @@ void BZoneChar::PaintClipMark(QPainter& painter, const QRect& cell, bool cut) co
   painter.drawPixmap(cell.right() + 1 - mark.width(), cell.top() + (cell.height() - mark.height()) / 2, mark);
 }
 
+int BZoneChar::Fitting(int width, int unit, int count) const {
+  unit = std::max(1, unit);
+  if (width / unit >= count) return count;
+  if ((flags_ & kNoClipMarks) != 0) return width / unit;
+  return std::max(0, (width - ClipMark(true).width() - 1) / unit);
+}
+
 BZoneString::BZoneString(std::uint32_t id, int chars, std::uint32_t flags, GlyphCache* font)
     : BZoneChar(id, chars, flags, font) {}
 
@@ -88,8 +95,7 @@ int BZoneString::Draw(ZonePaint& paint, const QRect& row) {
   if (hidden_) return 0;
   const QRect cell = CellRect(row);
   if (cell.width() <= 0 || font_ == nullptr) return 0;
-  const int fit = cell.width() / std::max(1, CharExtents());
-  const int shown = std::min(fit, static_cast<int>(text_.size()));
+  const int shown = Fitting(cell.width(), CharExtents(), static_cast<int>(text_.size()));
   PaintMaps(paint.painter, cell, shown);
   paint.painter.setPen(textColor_);
   paint.painter.setFont(font_->Font());
@@ -169,7 +175,11 @@ BZoneColorString::BZoneColorString(std::uint32_t id, int chars, std::uint32_t fl
 void BZoneColorString::SetText(std::u16string_view text, const std::vector<std::uint8_t>& colors) {
   text_.resize(static_cast<qsizetype>(text.size()));
   QChar* out = text_.data();
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = text[i] < 32 ? QChar(u'.') : QChar(text[i]);
+  // Control characters, DEL and the C1 controls have no glyph to show.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    out[i] = c < 32 || (c >= 0x7F && c < 0xA0) ? QChar(u'.') : QChar(c);
+  }
   colors_.assign(colors.begin(), colors.begin() + static_cast<std::ptrdiff_t>(std::min(colors.size(), text.size())));
   colors_.resize(text.size(), 0);
 }
@@ -179,7 +189,7 @@ int BZoneColorString::Draw(ZonePaint& paint, const QRect& row) {
   const QRect cell = CellRect(row);
   if (cell.width() <= 0 || font_ == nullptr) return 0;
   const int w = std::max(1, CharExtents());
-  const int shown = std::min(cell.width() / w, static_cast<int>(text_.size()));
+  const int shown = Fitting(cell.width(), w, static_cast<int>(text_.size()));
   PaintMaps(paint.painter, cell, shown);
   paint.painter.setFont(font_->Font());
   const int y = cell.top() + (cell.height() - font_->Height()) / 2;

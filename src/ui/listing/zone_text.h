@@ -70,6 +70,9 @@ class BZoneChar : public BZone {
   void PaintMaps(QPainter& painter, const QRect& cell, int count) const;
   // Draws the clip mark at the right edge of cell when text was cut.
   void PaintClipMark(QPainter& painter, const QRect& cell, bool cut) const;
+  // How many of count units of width unit fit into width, leaving room for
+  // the clip mark when not all of them do.
+  int Fitting(int width, int unit, int count) const;
 
   GlyphCache* font_;
   int chars_;
@@ -144,7 +147,8 @@ class BZoneColorString : public BZoneChar {
   // Slot 27: sets the palette.
   virtual void SetPalette(const std::array<QColor, kPalette>& palette) { palette_ = palette; }
 
-  // colors: one index per unit of text (missing indexes are 0).
+  // colors: one index per unit of text (missing indexes are 0); control
+  // characters show as '.'.
   void SetText(std::u16string_view text, const std::vector<std::uint8_t>& colors);
   QString TextOf() const override { return text_; }
   int Draw(ZonePaint& paint, const QRect& row) override;
