@@ -19,7 +19,8 @@
 --
 -- Bad input: every read is checked against the file; a part that cannot be
 -- read is logged ("ELF: ...") and skipped, and everything else is still
--- parsed. A segment that would leave the file or overlap one already added
+-- parsed. A section's extent is held to what the format allows (its PT_LOAD,
+-- the 32-bit address space of ELF32); what is cut is logged. A segment that would leave the file or overlap one already added
 -- is logged and left out, so the document never gets an error line from a
 -- broken file. The body of ParseFile runs under pcall: no Lua error leaves
 -- it. Symbol names the name store refuses get a second form (dots as
@@ -322,6 +323,49 @@ function Parse:make_code(address)
   if s and s.code then KvnFileMakeCode(self.id, address) end
 end
 
+-- The PT_LOAD program header whose memory holds address (file addresses,
+-- before the bias), or nil.
+function Parse:load_holding(address)
+  for _, p in ipairs(self.phdrs) do
+    if p.type == PT_LOAD and p.memsz > 0 and address >= p.vaddr and address - p.vaddr < p.memsz then return p end
+  end
+  return nil
+end
+
+-- The virtual size a section may have, from what the format allows: an
+-- executable or shared object maps a section inside the PT_LOAD that holds
+-- its start (a section that runs past it is cut there; one that no PT_LOAD
+-- holds keeps only its file bytes), and an ELF32 section ends in the 32-bit
+-- address space. What is cut is logged; nil when nothing is left.
+function Parse:section_extent(s, filesize, vsize)
+  local h = self.h
+  local limit, reason = nil, nil
+  if h.type ~= ET_REL and self.has_loads then
+    local p = self:load_holding(s.addr)
+    if p then
+      limit, reason = p.vaddr + p.memsz - s.addr, "the end of its PT_LOAD"
+    elseif vsize > filesize then
+      self:log("section %s at %s lies in no PT_LOAD: its %s bytes past the file data are left out", s.title,
+        hex(s.addr), hex(vsize - filesize))
+      vsize = filesize
+    end
+  end
+  if not h.is64 then
+    local room = 0x100000000 - (h.type == ET_REL and (s.relative or 0) or s.addr)
+    if room <= 0 then
+      self:log("section %s at %s lies outside the 32-bit address space", s.title, hex(s.addr))
+      return nil
+    end
+    if not limit or room < limit then limit, reason = room, "the end of the 32-bit address space" end
+  end
+  if limit and vsize > limit then
+    self:log("section %s at %s: %s bytes claimed, %s kept (%s)", s.title, hex(s.addr), hex(vsize), hex(limit), reason)
+    vsize = limit
+  end
+  if vsize <= 0 then return nil end
+  return math.min(filesize, vsize), vsize
+end
+
 -- The segments of the section headers. Returns false when no section gave a
 -- segment (the program headers are used then).
 function Parse:segments_from_sections()
@@ -343,10 +387,12 @@ function Parse:segments_from_sections()
       end
       local nobits = s.type == SHT_NOBITS
       local code = (s.flags & SHF_EXECINSTR) ~= 0
-      if self:add_segment(code, address, nobits and 0 or s.offset, nobits and 0 or s.size, s.size, s.title) then
+      if relocatable then s.relative = address - self.base end
+      local filesize, vsize = self:section_extent(s, nobits and 0 or s.size, s.size)
+      if filesize and self:add_segment(code, address, nobits and 0 or s.offset, filesize, vsize, s.title) then
         s.address = address
         any = true
-        if relocatable then next_address = address + s.size end
+        if relocatable then next_address = address + vsize end
       end
     end
   end
@@ -392,9 +438,15 @@ end
 
 function Parse:segments_from_program_headers()
   for i, p in ipairs(self.phdrs) do
-    if p.type == PT_LOAD and p.memsz > 0 then
+    local memsz = p.memsz
+    if p.type == PT_LOAD and not self.h.is64 and p.vaddr + memsz > 0x100000000 then
+      memsz = math.max(0x100000000 - p.vaddr, 0)
+      self:log("LOAD%d at %s: %s bytes claimed, %s kept (the end of the 32-bit address space)", i - 1, hex(p.vaddr),
+        hex(p.memsz), hex(memsz))
+    end
+    if p.type == PT_LOAD and memsz > 0 then
       local address = self.bias + p.vaddr
-      if self:add_segment((p.flags & PF_X) ~= 0, address, p.offset, p.filesz, p.memsz, "LOAD" .. (i - 1)) then
+      if self:add_segment((p.flags & PF_X) ~= 0, address, p.offset, math.min(p.filesz, memsz), memsz, "LOAD" .. (i - 1)) then
         if p.offset == 0 and p.filesz >= self.h.headersize then self.header_address = address end
       end
     end
@@ -637,6 +689,9 @@ function Parse:run()
   local phdrs, phwhy = read_program_headers(reader, h)
   if phwhy then self:log("%s", phwhy) end
   self.phdrs = phdrs
+  for _, p in ipairs(phdrs) do
+    if p.type == PT_LOAD and p.memsz > 0 then self.has_loads = true end
+  end
   local sections, shwhy = read_section_headers(reader, h)
   if shwhy then self:log("%s", shwhy) end
   self.sections = sections

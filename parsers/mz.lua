@@ -97,6 +97,11 @@ local function parse(id, bytes, base, state)
     header = image
   end
   local load = image - header
+  -- A DOS program lives in the 1 MB a real-mode address reaches.
+  if load > 0x100000 then
+    log("the load module of %s bytes is cut to the %s bytes a DOS program can address", hex(load), hex(0x100000))
+    load = 0x100000
+  end
   if load > 0 and KvnFileAddCodeSegment(id, base, header, load, 0) == 1 then
     KvnFileSegmentName(id, base, "load")
     state.added = state.added + 1

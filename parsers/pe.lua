@@ -22,7 +22,9 @@
 -- (so the makers log no errors of their own), what cannot be read is logged
 -- as a plain line, and the whole parse runs under pcall, whose message (a
 -- fault of this script) is logged too. A header value that the loader would
--- refuse is taken as it is whenever the rest still makes sense.
+-- refuse is taken as it is whenever the rest still makes sense; a section's
+-- extent is held to the image size and, in PE32, to the 32-bit address
+-- space, with a line for what is cut.
 
 local kTitle = "PE"
 
@@ -169,6 +171,8 @@ local function ReadHeaders(reader)
   h.x86 = (h.machine == MACHINE_I386 and not h.is64) or (h.machine == MACHINE_AMD64 and h.is64)
   h.entry = reader:u32(h.optional + 16)
   h.sizeOfHeaders = reader:u32(h.optional + 60)
+  h.sectionAlignment = reader:u32(h.optional + 32)
+  h.sizeOfImage = reader:u32(h.optional + 56)
   local countOffset = h.optional + h.fixedSize - 4
   h.directoryCount = reader:u32(countOffset) or 0
   h.directories = {}
@@ -411,6 +415,48 @@ function Parse:HeaderSize(list)
   return size
 end
 
+-- The image as the loader maps it: SizeOfImage rounded up to the section
+-- alignment, or nil when the header's value cannot bound the sections (no
+-- larger than the headers).
+function Parse:ImageSize()
+  local h = self.h
+  local size = h.sizeOfImage or 0
+  local align = h.sectionAlignment or 0
+  if align > 0 and align & (align - 1) == 0 then size = (size + align - 1) // align * align end
+  if size <= self.headerSize then return nil end
+  return size
+end
+
+-- The size and file size a section may have: the loader maps nothing past
+-- the image size, and a PE32 image ends in the 32-bit address space. What
+-- is cut is logged; a section that starts past the image keeps only its
+-- file bytes.
+function Parse:SectionExtent(what, rva, size, fileSize)
+  local image = self:ImageSize()
+  if image == nil then
+    if not self.imageSizeLogged then
+      self.imageSizeLogged = true
+      self:Problem("SizeOfImage %X does not cover the headers; section sizes are not held to it", self.h.sizeOfImage or 0)
+    end
+  elseif rva >= image then
+    if size > fileSize then
+      self:Problem("%s at RVA %X lies past the image size %X: only its %X file bytes are mapped", what, rva, image, fileSize)
+      size = fileSize
+    end
+  elseif size > image - rva then
+    self:Problem("%s: %X bytes claimed, %X kept (the end of the image, %X bytes)", what, size, image - rva, image)
+    size = image - rva
+  end
+  if not self.h.is64 then
+    local room = 0x100000000 - rva
+    if size > room then
+      self:Problem("%s: %X bytes claimed, %X kept (the end of the 32-bit address space)", what, size, room)
+      size = room
+    end
+  end
+  return size, math.min(fileSize, size)
+end
+
 function Parse:MapSection(section)
   local what = string.format("section %d '%s'", section.index + 1, section.name)
   local fileSize = section.rawSize
@@ -426,6 +472,7 @@ function Parse:MapSection(section)
   end
   local size = section.virtualSize ~= 0 and section.virtualSize or section.rawSize
   if size < fileSize then size = fileSize end
+  size, fileSize = self:SectionExtent(what, section.rva, size, fileSize)
   local code = (section.flags & (SCN_MEM_EXECUTE | SCN_CNT_CODE)) ~= 0
   local start = self.base + section.rva
   if not self:AddSegment(what, start, offset, fileSize, size, code) then return end
