@@ -21,6 +21,7 @@
 #include "ui/open_file_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/stall_watch.h"
+#include "ui/tool_tips.h"
 #include "ui/start_screen.h"
 #include "ui/window_events.h"
 
@@ -35,6 +36,7 @@ VApp::VApp(Session& session, QWidget* parent)
   setObjectName("VApp");
   setWindowTitle(QString("%1 %2").arg(kProductName).arg(kBuildNumber));
   setMinimumSize(kMinimumWidth, kMinimumHeight);
+  ToolTipPolicy::Install();
   auto* central = new QStackedWidget;
   central->addWidget(start_);
   central->addWidget(tabber_);

@@ -2,6 +2,8 @@
 // usage box, the file tabs and their documents, the File menu's states and
 // dropped files on the start screen.
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QImage>
 #include <QRadioButton>
 #include <QComboBox>
@@ -146,6 +148,9 @@ void MainWindowTest::startWithoutArgumentsShowsTheStartScreenAndNoDialog() {
   std::thread worker([&] { app.GetSession()->StartLog().Log(u"\x04worker line"); });
   worker.join();
   QTRY_VERIFY_WITH_TIMEOUT(window->Start()->LogPane()->Text().endsWith("\nworker line"), 2000);
+
+  // Tooltips wait a second before they show.
+  QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 1000);
 
   // The program's icon, and Open from the keyboard.
   QVERIFY(!window->windowIcon().isNull());
