@@ -77,15 +77,11 @@ void FileState::Check() {
                                    "('meta', 'parts', 'changes')") != 3) {
     Refuse("its tables are missing");
   }
-  if (db_->QueryInt("PRAGMA journal_mode = WAL") == 0) {
-    // The pragma answers with text; a failure to switch throws instead.
-  }
+  db_->Exec("PRAGMA journal_mode = WAL");
   db_->Exec("PRAGMA synchronous = NORMAL");
-  // A state cut short or damaged on disk is found here, before any of it is
-  // believed; the parts carry their own hashes for what this does not see.
-  SqliteStatement check(*db_, "PRAGMA quick_check(1)");
-  if (!check.Step() || check.Text(0) != "ok") Refuse("it is damaged (" + std::string(check.Text(0)) + ")");
-  check.Reset();
+  // No page-by-page check here: a state with a snapshot is either read whole
+  // (where a page cut off or damaged fails the read, and every part's hash
+  // is checked) or set aside before anything is written to it.
   insertChange_ = std::make_unique<SqliteStatement>(
       *db_, "INSERT INTO changes(kind, op, address, end_address, value, text, new_text) VALUES(?,?,?,?,?,?,?)");
 }
