@@ -6,23 +6,27 @@
 #   scripts/fuzz.sh TARGET [MINUTES] one target (decode, ini, text, hex_find,
 #                                    line_find, sture, format) for MINUTES (10)
 # KORVANE_FUZZ_FLAGS adds libFuzzer flags (they win over the defaults).
-# Each target keeps its corpus in build/fuzz/corpus/TARGET between runs and
-# also reads its seeds (fuzz/seeds/TARGET, and the ones the build makes) and
-# its regression cases (fuzz/regressions/TARGET). A crash, leak, timeout or
-# failed check leaves its input in build/fuzz/findings and ends the script
-# with a failure.
+# A target run on its own keeps its corpus in build/fuzz/corpus/TARGET between
+# runs; every run reads the target's seeds (fuzz/seeds/TARGET, and the ones
+# the build makes) and its regression cases (fuzz/regressions/TARGET). A
+# crash, leak, timeout or failed check leaves its input in build/fuzz/findings
+# and ends the script with a failure.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build/fuzz"
 targets="decode ini text hex_find line_find sture format"
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (Debian package clang)" >&2; exit 2; }
 
+# A short run of every target starts from the seeds and regression cases
+# only, so that its time does not grow with a corpus kept by long runs.
+keep_corpus=0
 case "${1:-}" in
   "") chosen=$targets; seconds=${KORVANE_FUZZ_SECONDS:-20} ;;
   *[!0-9]*)
     chosen=$1
     case " $targets " in *" $chosen "*) ;; *) echo "fuzz.sh: no target '$chosen' (one of: $targets)" >&2; exit 2 ;; esac
-    seconds=$(( ${2:-10} * 60 )) ;;
+    seconds=$(( ${2:-10} * 60 ))
+    keep_corpus=1 ;;
   *) chosen=$targets; seconds=$1 ;;
 esac
 
@@ -49,7 +53,9 @@ failed=""
 cd "$out"
 mkdir -p findings
 for target in $chosen; do
-  mkdir -p "corpus/$target"
+  corpus="corpus/$target"
+  [ "$keep_corpus" = 1 ] || corpus="$scratch/corpus-$target"
+  mkdir -p "$corpus"
   set -- -max_total_time="$seconds" -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="findings/$target-"
   case $target in
     decode) set -- "$@" -max_len=64 -timeout=10 ;;
@@ -60,7 +66,7 @@ for target in $chosen; do
   # More libFuzzer flags for a long run, e.g. "-fork=1 -ignore_crashes=1".
   # shellcheck disable=SC2086
   set -- "$@" ${KORVANE_FUZZ_FLAGS:-}
-  set -- "$@" "corpus/$target"
+  set -- "$@" "$corpus"
   for seeds in "fuzz/seeds/$target" "$root/fuzz/seeds/$target" "$root/fuzz/regressions/$target"; do
     [ -d "$seeds" ] && set -- "$@" "$seeds"
   done
