@@ -101,11 +101,16 @@ void StateKeeper::ReleaseOwnership() {
   lockFd_ = -1;
 }
 
-void StateKeeper::SetAsideAndLog(const std::string& why, const std::string& message) {
+void StateKeeper::SetAsideAndLog(const std::string& why, const std::string& message, bool userChoice) {
   std::string error;
   const std::string aside = SetAside(path_, why, &error);
   const std::string where = aside.empty() ? " (it could not be moved aside: " + error + ")" : "; it is kept as " + aside;
-  document_.LogError(u"%s", StringW::FromUtf8(message + where).c_str());
+  // A state the user chose not to restore is no fault.
+  if (userChoice && !aside.empty()) {
+    document_.Log(u"%s", StringW::FromUtf8(message + where).c_str());
+  } else {
+    document_.LogError(u"%s", StringW::FromUtf8(message + where).c_str());
+  }
 }
 
 std::unique_ptr<FileState> StateKeeper::OpenState() {
@@ -184,7 +189,7 @@ void StateKeeper::OnParseReady() {
       } else {
         // The user chose to start afresh: the old state is kept, not overwritten.
         state.reset();
-        SetAsideAndLog("replaced", "The saved state " + path_ + " was not restored");
+        SetAsideAndLog("replaced", "The saved state " + path_ + " was not restored", true);
         state = OpenState();
       }
     }

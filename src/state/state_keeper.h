@@ -96,7 +96,7 @@ class StateKeeper final : public DocumentSavedState, public MarkupJournal {
   void WriteSnapshot();
   StateHeader HeaderNow();
   StateParameters ParametersNow() const;
-  void SetAsideAndLog(const std::string& why, const std::string& message);
+  void SetAsideAndLog(const std::string& why, const std::string& message, bool userChoice = false);
   void Fail(const std::string& what, const std::exception& error);
   // Starts the content hash of a large file on its thread (once).
   void StartContentHash();
