@@ -6,7 +6,9 @@
 // The document is an idle one (no parser runs) over a code segment of NOPs
 // and a data segment with a string; the document's messages for the listing
 // reach the pane through the headless window's queue.
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
@@ -112,6 +114,7 @@ class ListingTest : public QObject {
   void makerCommandsOnASelection();
   void aDisabledCommandDoesNothing();
   void aKeyOfTheDefaultTableReachesItsCommand();
+  void zonesKeepTheirColumnsAndShowControlsAsDots();
 };
 
 void ListingTest::pageUpOnTheFirstPageMovesOnlyTheCursor() {
@@ -352,6 +355,31 @@ void ListingTest::aKeyOfTheDefaultTableReachesItsCommand() {
   QTest::keyClicks(f.pane.GoToInput(), "2400");
   QTest::keyClick(f.pane.GoToInput(), Qt::Key_Return);
   QCOMPARE(f.RowAddress(f.Cursor()), Address{0x2400});
+}
+
+void ListingTest::zonesKeepTheirColumnsAndShowControlsAsDots() {
+  kv::ui::GlyphCache font(kv::ui::FixedFont("Consolas", 10));
+  // A row without a bookmark keeps the flag's column.
+  kv::ui::ZoneBookmark flag(kv::ui::kZoneBookmark);
+  QCOMPARE(flag.Width(), kv::ui::ZoneBookmark::kSide + 2 * kv::ui::ZoneBookmark::kMargin);
+  QImage image(200, 20, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    kv::ui::ZonePaint paint{painter, Qt::white};
+    QCOMPARE(flag.Draw(paint, QRect(0, 0, 200, 20)), flag.Width());
+  }
+  QCOMPARE(image.pixelColor(2 + 5, 5), QColor(Qt::white));
+  // Control characters of a body text show as dots; the highlight marks
+  // every occurrence, and a highlight longer than the text marks nothing.
+  kv::ui::ZoneDizaBody body(kv::ui::kZoneBody, &font);
+  body.SetText(u"mov" u"\x01" u"eax," u"\x7F" u"\x9D" u"eax", {});
+  QCOMPARE(body.TextOf(), QString("mov.eax,..eax"));
+  body.SetHighlight("eax");
+  for (int i : {4, 5, 6, 10, 11, 12}) QVERIFY(body.HighlightMap().Test(i));
+  QVERIFY(!body.HighlightMap().Test(3) && !body.HighlightMap().Test(7));
+  body.SetHighlight("mov.eax,..eax and more");
+  QVERIFY(!body.HighlightMap().Any());
 }
 
 QTEST_MAIN(ListingTest)
