@@ -13,7 +13,8 @@
 // steps and wheels through the file with posted key and wheel events through
 // the program's application object; with KORVANE_STALL_LOG naming a file it
 // reports the number of events the stall watch logged over 16 ms and the
-// longest one.
+// longest one. The window's first paint (the font's glyphs loaded) is timed
+// apart and reported as first_paint_ms.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -114,9 +115,21 @@ class Listing {
   std::mt19937_64 pick_{7};
 };
 
+// The first paint loads the font's glyphs; it is timed once, apart.
+double firstPaintMs = 0;
+
+QImage& Target();
+
 Listing& TheListing() {
   Application();
   static Listing listing;
+  static const bool painted = [] {
+    const Clock::time_point start = Clock::now();
+    if (listing.Ok()) listing.Pane().render(&Target());
+    firstPaintMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return true;
+  }();
+  (void)painted;
   return listing;
 }
 
@@ -155,6 +168,7 @@ void Report(benchmark::State& state, Times& times, Listing& listing) {
   state.counters["cpu_median_ms"] = times.cpu[times.cpu.size() / 2];
   state.counters["cpu_max_ms"] = times.cpu.back();
   state.counters["scans_running"] = listing.ScansRunning() ? 1 : 0;
+  state.counters["first_paint_ms"] = firstPaintMs;
 }
 
 void BM_ListingRepaint(benchmark::State& state) {
@@ -192,6 +206,13 @@ void BM_ListingScrollStalls(benchmark::State& state) {
   if (!listing.Ok()) return state.SkipWithError("the document could not be made");
   ui::KorvaneApplication& application = Application();
   ui::FileDizaPane& pane = listing.Pane();
+  // Only the lines this benchmark adds to the stall log count.
+  const char* log = std::getenv("KORVANE_STALL_LOG");
+  std::int64_t linesBefore = 0;
+  if (log != nullptr) {
+    std::ifstream before(log);
+    for (std::string line; std::getline(before, line);) ++linesBefore;
+  }
   std::mt19937 pick(11);
   for (auto _ : state) {
     pane.GoToAddress(listing.RandomAddress());
@@ -209,16 +230,18 @@ void BM_ListingScrollStalls(benchmark::State& state) {
     }
   }
   state.counters["scans_running"] = listing.ScansRunning() ? 1 : 0;
-  const char* log = std::getenv("KORVANE_STALL_LOG");
   if (log == nullptr || application.Watch() == nullptr) return;
   std::ifstream lines(log);
   double longest = 0;
   std::int64_t over = 0;
-  for (double ms; lines >> ms;) {
+  std::int64_t number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (number++ < linesBefore) continue;
+    const double ms = std::atof(line.c_str());
     longest = std::max(longest, ms);
     if (ms > 16) ++over;
-    lines.ignore(1 << 20, '\n');
   }
+  state.counters["events_logged"] = static_cast<double>(number - linesBefore);
   state.counters["stalls_over_16ms"] = static_cast<double>(over);
   state.counters["longest_logged_ms"] = longest;
 }

@@ -48,6 +48,8 @@ FileDizaPane::FileDizaPane(QWidget* parent)
     setFocus();
     if (parsed && Document() != nullptr) Document()->GoToAddress(address);
   });
+  // Leaving the input without Return drops it (Return is handled first).
+  connect(goTo_, &QLineEdit::editingFinished, goTo_, &QWidget::hide);
   const Options defaults;
   ApplyOptions(defaults);
   body_.Build(style_);
