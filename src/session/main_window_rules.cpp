@@ -1,5 +1,7 @@
 #include "session/main_window_rules.h"
 
+#include "config/command_ids.h"
+
 namespace kv {
 
 std::int32_t TabToActivateAfterRemoval(const std::vector<bool>& enabled, std::int32_t removed) {
@@ -16,5 +18,7 @@ std::int32_t TabToActivateAfterRemoval(const std::vector<bool>& enabled, std::in
 }
 
 MainMenuState MainMenuStateFor(bool tabActive) { return MainMenuState{!tabActive, tabActive}; }
+
+bool IsMainWindowCommand(std::uint32_t id) { return id == kCmdOpen || id == kCmdClose || id == kCmdOptions; }
 
 }  // namespace kv

@@ -25,4 +25,9 @@ struct MainMenuState {
 
 MainMenuState MainMenuStateFor(bool tabActive);
 
+// The commands the main window runs itself (Open, Close, Options); every
+// other command goes down to the active file window and its listing, and
+// these come up from a file window's buttons and keys.
+bool IsMainWindowCommand(std::uint32_t id);
+
 }  // namespace kv

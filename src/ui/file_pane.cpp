@@ -16,7 +16,9 @@
 #include "document/messages.h"
 #include "platform/lock.h"
 #include "foundation/abort_flag.h"
+#include "config/command_ids.h"
 #include "session/activities.h"
+#include "session/main_window_rules.h"
 #include "session/file_window_routing.h"
 #include "session/reopen_document.h"
 #include "ui/listing/file_button_bar.h"
@@ -36,7 +38,7 @@ FilePane::FilePane(QWidget* parent)
       status_(new QLabel) {
   auto* splitter = new QSplitter(Qt::Vertical);
   segments_->hide();
-  connect(bar_, &FileButtonBar::command, listing_, [this](std::uint32_t id) { listing_->Command(id); });
+  connect(bar_, &FileButtonBar::command, this, [this](std::uint32_t id) { Command(id); });
   connect(listing_, &FileDizaPane::statesChanged, bar_, &FileButtonBar::ApplyStates);
   segments_->setObjectName("segments");
   log_->setObjectName("log");
@@ -145,6 +147,16 @@ bool FilePane::event(QEvent* event) {
     default:
       return QWidget::event(event);
   }
+}
+
+bool FilePane::Command(std::uint32_t id) {
+  if (IsMainWindowCommand(id)) {
+    // A file window's Open button and key close its file: a file is opened
+    // from the main window's menu only.
+    emit mainWindowCommand(id == kCmdOpen ? kCmdClose : id);
+    return true;
+  }
+  return listing_->Command(id);
 }
 
 void FilePane::OnMessage(const Message& message, Route route) {

@@ -86,8 +86,15 @@ class FilePane final : public QWidget, public DocumentWindow {
   // The lamp colour the tab shows while the document's work runs.
   std::optional<std::uint32_t> Lamp() const { return lamps_.Shown(); }
 
+  // A command on its way down from the main window or up from the button
+  // bar: the main window's own go up as mainWindowCommand (Open and Close
+  // both as Close, which closes this file), the rest to the listing. False
+  // when nobody ran it.
+  bool Command(std::uint32_t id);
+
  signals:
   void lampChanged();
+  void mainWindowCommand(std::uint32_t id);
 
  protected:
   bool event(QEvent* event) override;

@@ -51,14 +51,8 @@ VApp::VApp(Session& session, QWidget* parent)
   close_->setShortcut(QKeySequence::Close);
   options_ = menuBar()->addAction("&Options");
   options_->setData(static_cast<int>(kCmdOptions));
-  connect(open_, &QAction::triggered, this, [this] {
-    const StallWatch::Scope scope("command", kCmdOpen);
-    Open(true);
-  });
-  connect(close_, &QAction::triggered, this, [this] {
-    const StallWatch::Scope scope("command", kCmdClose);
-    tabber_->CloseActiveTab();
-  });
+  connect(open_, &QAction::triggered, this, [this] { Command(kCmdOpen); });
+  connect(close_, &QAction::triggered, this, [this] { Command(kCmdClose); });
   // The options dialog comes with the options pane; until then 310 does nothing.
 
   connect(start_->Pane(), &StartPane::openRequested, this, [this] { Open(true); });
@@ -127,6 +121,22 @@ bool VApp::Reopen(int index) {
   return true;
 }
 
+bool VApp::Command(std::uint32_t id) {
+  const StallWatch::Scope scope("command", static_cast<int>(id));
+  switch (id) {
+    case kCmdOpen:
+      return Open(true);
+    case kCmdClose:
+      return tabber_->CloseActiveTab();
+    case kCmdOptions:
+      return false;
+    default: {
+      FilePane* window = tabber_->ActiveWindow();
+      return window != nullptr && window->Command(id);
+    }
+  }
+}
+
 bool VApp::Open(bool activate) {
   if (!RunOpenDialog()) return false;
   auto* window = new FilePane;
@@ -137,6 +147,7 @@ bool VApp::Open(bool activate) {
   }
   window->TakeDocument(std::move(document));
   ShowTabs();
+  connect(window, &FilePane::mainWindowCommand, this, [this](std::uint32_t id) { Command(id); });
   const int index = tabber_->AddTab(window, QFileInfo(ToQString(session_.Open().fileName)).fileName(), true);
   if (activate) tabber_->ActivateTab(index);
   if (tabber_->ActiveIndex() == index) window->setFocus();

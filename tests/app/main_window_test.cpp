@@ -16,6 +16,7 @@
 
 #include "app_test_support.h"
 #include "config/color_theme.h"
+#include "config/command_ids.h"
 #include "document/file_document.h"
 #include "session/session.h"
 #include "ui/file_pane.h"
@@ -96,6 +97,13 @@ void MainWindowTest::threeFilesOpenAsTabsOneTwoThreeAndClosingFollowsTheRules() 
   second->Send(kv::Message{0x5E0D, 0, 0}, kv::Route::kWindow);
   QVERIFY(tabs->Lamp(1).isNull());
 
+  // Commands by number reach the active file's listing; its bookmark
+  // toggle marks the cursor's address.
+  QVERIFY(tabs->ActivateTab(2));
+  const std::int32_t marks = tabs->ActiveWindow()->Document()->Bookmarks().Count();
+  QVERIFY(window->Command(kv::kCmdBookmarkToggle));
+  QCOMPARE(tabs->ActiveWindow()->Document()->Bookmarks().Count(), marks + 1);
+
   QVERIFY(tabs->ActivateTab(1));
   window->CloseAction()->trigger();
   QCOMPARE(tabs->Count(), 2);
@@ -104,8 +112,9 @@ void MainWindowTest::threeFilesOpenAsTabsOneTwoThreeAndClosingFollowsTheRules() 
   QVERIFY(tabs->ActiveWindow()->isVisible());
   QVERIFY(!tabs->Window(0)->isVisible());
 
-  // The last tab closed: the one to its left becomes active.
-  QVERIFY(tabs->CloseActiveTab());
+  // The last tab closed from its own window's Open button (301 on a file
+  // window closes its file): the one to its left becomes active.
+  QVERIFY(tabs->ActiveWindow()->Command(kv::kCmdOpen));
   QCOMPARE(tabs->ActiveIndex(), 0);
   QCOMPARE(tabs->ActiveWindow()->Document()->Id(), 1u);
   QVERIFY(!window->OpenAction()->isEnabled());
