@@ -251,6 +251,15 @@ function Parse:add_segment(code, address, offset, filesize, vsize, name)
     filesize = cut
     offset = math.min(offset, self.reader.size)
   end
+  -- Real sections map each byte of the file once; a section table read from
+  -- garbage maps the same bytes again and again, and the listing would grow
+  -- with the file size times the section count.
+  local mapped = self.mapped or 0
+  if filesize > 0 and mapped + filesize > 2 * self.reader.size then
+    self:log("segment %s at %s: its %s file bytes would map the file's bytes a third time; only its size is kept", name,
+      hex(address), hex(filesize))
+    filesize = 0
+  end
   local size = math.max(filesize, vsize)
   if size == 0 then return false end
   if address > math.maxinteger - size then
@@ -272,6 +281,7 @@ function Parse:add_segment(code, address, offset, filesize, vsize, name)
     added = KvnFileAddDataSegment(self.id, address, offset, filesize, vsize)
   end
   if added ~= 1 then return false end
+  self.mapped = mapped + filesize
   table.insert(segments, at + 1, {start = address, finish = address + size, code = code, name = name})
   if name ~= "" then KvnFileSegmentName(self.id, address, name) end
   return true

@@ -473,6 +473,15 @@ function Parse:MapSection(section)
   local size = section.virtualSize ~= 0 and section.virtualSize or section.rawSize
   if size < fileSize then size = fileSize end
   size, fileSize = self:SectionExtent(what, section.rva, size, fileSize)
+  -- Real sections map each byte of the file once; a section table read from
+  -- garbage maps the same bytes again and again, and the listing would grow
+  -- with the file size times the section count.
+  local mapped = self.mappedBytes or 0
+  if fileSize > 0 and mapped + fileSize > 2 * self.reader.size then
+    self:Problem("%s: its %X file bytes would map the file's bytes a third time; only its size is kept", what, fileSize)
+    offset, fileSize = 0, 0
+  end
+  self.mappedBytes = mapped + fileSize
   local code = (section.flags & (SCN_MEM_EXECUTE | SCN_CNT_CODE)) ~= 0
   local start = self.base + section.rva
   if not self:AddSegment(what, start, offset, fileSize, size, code) then return end
