@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QLabel>
+#include <QMenu>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,8 +21,10 @@
 #include "session/main_window_rules.h"
 #include "session/file_window_routing.h"
 #include "session/reopen_document.h"
+#include "session/status_bar_state.h"
 #include "ui/listing/file_button_bar.h"
 #include "ui/listing/file_diza_pane.h"
+#include "ui/file_status_bar.h"
 #include "ui/parsing_popup.h"
 #include "ui/qt_text.h"
 #include "ui/window_events.h"
@@ -35,7 +37,7 @@ FilePane::FilePane(QWidget* parent)
       bar_(new FileButtonBar),
       listing_(new FileDizaPane),
       log_(new QPlainTextEdit),
-      status_(new QLabel) {
+      status_(new FileStatusBar) {
   auto* splitter = new QSplitter(Qt::Vertical);
   segments_->hide();
   connect(bar_, &FileButtonBar::command, this, [this](std::uint32_t id) { Command(id); });
@@ -51,8 +53,12 @@ FilePane::FilePane(QWidget* parent)
   splitter->addWidget(log_);
   splitter->setStretchFactor(0, 4);
   splitter->setStretchFactor(1, 1);
-  status_->setObjectName("status");
-  status_->setFrameShape(QFrame::StyledPanel);
+  connect(status_, &FileStatusBar::fieldClicked, this, [this](int field, StatusClick click) {
+    if (click == StatusClick::kLeft) StatusFieldClicked(field);
+  });
+  // The listing tells its other panes of a new selection only; every move
+  // ends in a fresh set of command states, which the cursor field follows.
+  connect(listing_, &FileDizaPane::statesChanged, this, [this] { ShowCursorInStatus(); });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -71,6 +77,7 @@ void FilePane::TakeDocument(std::unique_ptr<FileDocument> document) {
   document_ = std::move(document);
   attached_.store(document_.get());
   listing_->AttachDocument(document_.get());
+  status_->AttachDocument(document_.get());
   RefreshSegments();
   RefreshLog();
 }
@@ -82,7 +89,7 @@ bool FilePane::Reopen(Session& session) {
   return true;
 }
 
-QString FilePane::StatusText() const { return status_->text(); }
+QString FilePane::StatusText() const { return status_->FieldText(kStatusMessageField); }
 
 QStringList FilePane::SegmentRows() const {
   QStringList rows;
@@ -141,7 +148,9 @@ bool FilePane::event(QEvent* event) {
         std::lock_guard<std::mutex> guard(statusMutex_);
         text = pendingStatus_;
       }
-      status_->setText(ToQString(text));
+      // The highlight's timer starts here, on the bar's own thread.
+      status_->SetMessage(ToQString(text));
+      if (FileDocument* document = attached_.load()) status_->Highlight(StatusHighlightSeconds(document->GetOptions()));
       return true;
     }
     default:
@@ -169,6 +178,7 @@ void FilePane::OnMessage(const Message& message, Route route) {
   RouteFileWindowMessage(*document, message);
   if (lamps_.OnMessage(message)) emit lampChanged();
   if (route != Route::kWindow) listing_->OnMessage(message);
+  status_->OnMessage(message, message.id == kMsgFind ? StatusFindSlot(*document, message) : 0);
   switch (message.id) {
     case kMsgSegments:
       // A parser may add thousands of segments: one refresh per burst.
@@ -188,11 +198,68 @@ void FilePane::OnMessage(const Message& message, Route route) {
       break;
     case kMsgDocumentAttach:
       if (message.wParam == 0) {
-        status_->clear();
+        status_->AttachDocument(nullptr);
       } else if (document->GetOptions().General.ParsingPopup.Value()) {
         OpenParsingPopup();
       }
       break;
+    case kMsgCurrentLine:
+    case kMsgCursorAddress:
+      ShowCursorInStatus();
+      break;
+    default:
+      break;
+  }
+}
+
+void FilePane::ShowCursorInStatus() {
+  FileDocument* document = attached_.load();
+  if (document == nullptr) return;
+  const Address cursor = listing_->CursorAddress();
+  status_->ShowCursorAddress(cursor == kNoAddress ? QString() : ToQString(document->TextOf(cursor).View()));
+  Address start = kNoAddress;
+  std::int64_t length = 0;
+  if (listing_->Selection(&start, &length) && length > 0) {
+    status_->ShowSelection(std::make_pair(ToQString(document->TextOf(start).View()), length));
+  } else {
+    status_->ShowSelection(std::nullopt);
+  }
+}
+
+void FilePane::StatusFieldClicked(int field) {
+  FileDocument* document = attached_.load();
+  if (document == nullptr) return;
+  switch (field) {
+    case kStatusCodepageField: {
+      PList& codepage = document->GetOptions().File.StringCodepage;
+      QMenu menu(this);
+      menu.setObjectName("codepageMenu");
+      for (std::int32_t i = 0; i < codepage.ItemCount(); ++i) {
+        QAction* item = menu.addAction(ToQString(codepage.Item(i)));
+        item->setData(i);
+        item->setCheckable(true);
+        item->setChecked(i == codepage.Index());
+      }
+      QPoint at = QCursor::pos();
+      at.ry() -= menu.sizeHint().height();
+      const QAction* chosen = menu.exec(at);
+      if (chosen == nullptr) return;
+      codepage.SetIndex(chosen->data().toInt());
+      status_->OnMessage({kMsgOptions, 1, PointerParam(&document->GetOptions())}, 0);
+      Repaint();
+      break;
+    }
+    case kStatusAddressField: {
+      const Address cursor = listing_->CursorAddress();
+      if (cursor != kNoAddress) listing_->GoToAddress(cursor);
+      break;
+    }
+    case kStatusSelectionField: {
+      Address start = kNoAddress;
+      std::int64_t length = 0;
+      if (listing_->SelectionFixed() && listing_->Selection(&start, &length)) listing_->GoToAddress(start);
+      break;
+    }
     default:
       break;
   }

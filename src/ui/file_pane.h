@@ -14,7 +14,7 @@
 // While the parse runs (when the document's ParsingPopup option is on) a
 // popup names the file and offers to cancel the parse; the panes are
 // disabled meanwhile. The file window shows its button bar, the listing
-// above the log and a status line below; messages for the listing (and every
+// above the log and the status bar below; messages for the listing (and every
 // message for the window's descendants) go on to it. Interface thread,
 // except where a member says otherwise.
 #pragma once
@@ -27,7 +27,6 @@
 #include "document/document_window.h"
 #include "session/tab_lamps.h"
 
-class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 
@@ -41,6 +40,7 @@ namespace kv::ui {
 class ParsingPopup;
 class FileDizaPane;
 class FileButtonBar;
+class FileStatusBar;
 
 class FilePane final : public QWidget, public DocumentWindow {
   Q_OBJECT
@@ -76,6 +76,7 @@ class FilePane final : public QWidget, public DocumentWindow {
 
   FileDizaPane* Listing() const { return listing_; }
   FileButtonBar* ButtonBar() const { return bar_; }
+  FileStatusBar* StatusBar() const { return status_; }
 
   std::intptr_t ShowPosition(const DIZA_POS& position) override;
   void Repaint() override;
@@ -106,6 +107,8 @@ class FilePane final : public QWidget, public DocumentWindow {
   void RefreshLog();
   void RefreshSegments();
   void OpenParsingPopup();
+  void ShowCursorInStatus();
+  void StatusFieldClicked(int field);
 
   std::atomic<FileDocument*> attached_{nullptr};
   std::unique_ptr<FileDocument> document_;
@@ -113,7 +116,7 @@ class FilePane final : public QWidget, public DocumentWindow {
   FileButtonBar* bar_;
   FileDizaPane* listing_;
   QPlainTextEdit* log_;
-  QLabel* status_;
+  FileStatusBar* status_;
   ParsingPopup* popup_ = nullptr;
   TabLamps lamps_;
   bool segmentsRefreshQueued_ = false;
