@@ -65,6 +65,7 @@ bool CApp::InitInstance(const std::vector<std::string>& arguments, const AppPath
   PWindowPos& place = session_->Options().General.WindowPos;
   window_->setGeometry(place.X(), place.Y(), place.Width(), place.Height());
   place.SetWindow(window_.get());
+  window_->ApplyOptions();
   QStringList files;
   for (const std::string& file : commandLine.Files()) files << ui::ToQString(PathToText(file));
   window_->SetStartFiles(files);

@@ -58,17 +58,21 @@ StartLogPane::StartLogPane(DocumentLog& log, const AppOptions& options, QWidget*
   setObjectName("startLog");
   text_->setReadOnly(true);
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  text_->setFont(MakeFont(options_.Fonts.LogFont));
   text_->viewport()->installEventFilter(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(text_);
+  ApplyOptions();
+  log_.SetListener(this);
+}
+
+void StartLogPane::ApplyOptions() {
+  text_->setFont(MakeFont(options_.Fonts.LogFont));
   QPalette palette = text_->palette();
   palette.setColor(QPalette::Base, ToQColor(options_.UIColors.LogBk.Color()));
   palette.setColor(QPalette::Text, ToQColor(options_.UIColors.LogTxt.Color()));
   text_->setPalette(palette);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(text_);
   Refresh();
-  log_.SetListener(this);
 }
 
 StartLogPane::~StartLogPane() { log_.SetListener(nullptr); }

@@ -51,6 +51,9 @@ class StartLogPane final : public QWidget, public LogListener {
   ~StartLogPane() override;
 
   QString Text() const;
+  // The options message with the application's options: colours and font
+  // again from the options, and the lines drawn anew.
+  void ApplyOptions();
   // The web address a double click on the line would open; empty when the
   // line holds none (only http and https addresses are opened).
   static QUrl AddressOfLine(const QString& line);

@@ -121,6 +121,12 @@ bool VApp::Reopen(int index) {
   return true;
 }
 
+void VApp::ApplyOptions() {
+  // The file windows' panes read the options when they are made and when a
+  // document's options change; the start log is the pane that outlives them.
+  start_->LogPane()->ApplyOptions();
+}
+
 bool VApp::Command(std::uint32_t id) {
   const StallWatch::Scope scope("command", static_cast<int>(id));
   switch (id) {

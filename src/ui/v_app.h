@@ -61,6 +61,9 @@ class VApp final : public QMainWindow, public BMainWindowPlacement {
   // A double click on the tabs: the open-file dialog for the document of tab
   // index; OK reopens it in the same tab.
   bool Reopen(int index);
+  // The options message (code 1, the application's options): every pane
+  // takes fonts and colours from the options again.
+  void ApplyOptions();
   // A command by number: the main window's own (Open, Close; Options does
   // nothing yet), else the active file window's. False when nobody ran it.
   bool Command(std::uint32_t id);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QComboBox>
 #include <QMimeData>
@@ -157,6 +158,14 @@ void MainWindowTest::startWithoutArgumentsShowsTheStartScreenAndNoDialog() {
   std::thread worker([&] { app.GetSession()->StartLog().Log(u"\x04worker line"); });
   worker.join();
   QTRY_VERIFY_WITH_TIMEOUT(window->Start()->LogPane()->Text().endsWith("\nworker line"), 2000);
+
+  // The options message: the start log takes its colours from the options.
+  auto* logText = window->Start()->LogPane()->findChild<QPlainTextEdit*>();
+  QVERIFY(logText != nullptr);
+  QCOMPARE(logText->palette().color(QPalette::Base), QColor(255, 255, 255));
+  app.GetSession()->Options().UIColors.LogBk.Set(kv::PColor::Rgb(1, 2, 3));
+  window->ApplyOptions();
+  QCOMPARE(logText->palette().color(QPalette::Base), QColor(1, 2, 3));
 
   // Tooltips wait a second before they show.
   QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 1000);
