@@ -26,6 +26,8 @@ void BindUnits(SqliteStatement& statement, int index, const char16_t* text) {
 
 std::u16string UnitsOf(std::string_view blob) {
   if (blob.size() % 2 != 0) throw StateDamage("a text of the state has an odd length");
+  // An empty or null text has no data pointer to copy from.
+  if (blob.empty()) return std::u16string();
   std::u16string text(blob.size() / 2, u'\0');
   std::memcpy(text.data(), blob.data(), blob.size());
   return text;
