@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <thread>
 
 #include "app_test_support.h"
 #include "app_test_support.h"
@@ -39,6 +42,7 @@
 #include "support/idle_document.h"
 #include "ui/file_status_bar.h"
 #include "ui/lamp_image.h"
+#include "ui/qt_text.h"
 
 using kv::ui::FileStatusBar;
 
@@ -205,7 +209,7 @@ class StatusBarTest : public QObject {
     QCOMPARE(clicks.count(), 2);
   }
 
-  // A real file in the program's window: the scans' end message, the
+  // A real file in the program's window: a worker's status line, the
   // cursor address after a key, and the code-page menu dismissed and chosen.
   void FileWindowBarAndCodepageMenu() {
     kv::app::CApp app;
@@ -214,6 +218,10 @@ class StatusBarTest : public QObject {
     QSignalSpy started(window, &kv::ui::VApp::startFinished);
     QVERIFY(started.wait(5000));
     window->resize(1920, 1080);
+    // The longest highlight (the last item), so that a slow run still sees the
+    // scans' line highlighted; its end is timed by the bar test above.
+    kv::PList& timer = app.GetSession()->Options().UI.StatusbarHighlightTimer;
+    timer.SetIndex(timer.ItemCount() - 1);
     const QString file = QFile::exists("/bin/ls") ? "/bin/ls" : kv::test::MakeDataFile(QTemporaryDir(), "x", 16);
     kv::test::DialogAnswerer answerer(window, kv::test::DialogAnswerer::Accept);
     QVERIFY(window->OpenFile(file, true));
@@ -222,11 +230,32 @@ class StatusBarTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(pane->Document()->IsReady(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!kv::ActivitiesOf(*pane->Document()).Any(), 20000);
     FileStatusBar* bar = pane->StatusBar();
-    QTRY_VERIFY_WITH_TIMEOUT(bar->FieldText(kv::kStatusMessageField).contains("is finished in"), 5000);
+    // A worker shows the log's last line (a restored file runs no scans, so
+    // the test asks for it itself); the highlight's timer runs on the bar's
+    // thread.
+    const QString last = kv::ui::ToQString(pane->Document()->GetLog().Lines().back().text);
+    QVERIFY(!last.isEmpty());
+    std::thread worker([&] { pane->Document()->GetLog().ShowLastLine(); });
+    worker.join();
+    QTRY_COMPARE(bar->FieldText(kv::kStatusMessageField), last);
+    QVERIFY(bar->IsHighlighted(kv::kStatusMessageField));
     QCOMPARE(bar->FieldText(kv::kStatusDataOrderField), QString("LE"));
     for (int lamp = 0; lamp < 4; ++lamp) QTRY_VERIFY2(!bar->Lamps().LampSlots()[lamp], qPrintable(QString("lamp %1").arg(lamp)));
     QTest::keyClick(pane->Listing(), Qt::Key_Down);
     QTRY_VERIFY(!bar->FieldText(kv::kStatusAddressField).isEmpty());
+    QVERIFY(bar->FieldText(kv::kStatusSelectionField).isEmpty());
+    // The cursor field follows the move once the listing's states are made.
+    const auto cursorText = [&] {
+      return QString::fromStdU16String(std::u16string(pane->Document()->TextOf(pane->Listing()->CursorAddress()).View()));
+    };
+    QTRY_COMPARE(bar->FieldText(kv::kStatusAddressField), cursorText());
+    const QString before = bar->FieldText(kv::kStatusAddressField);
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(pane->Listing(), &shiftDown);
+    QTRY_VERIFY(QRegularExpression("^[0-9A-F]+/[1-9][0-9]*$").match(bar->FieldText(kv::kStatusSelectionField)).hasMatch());
+    // The selection runs from the line the cursor left: its lower end.
+    QVERIFY2(bar->FieldText(kv::kStatusSelectionField).startsWith(before + "/"),
+             qPrintable(bar->FieldText(kv::kStatusSelectionField) + " " + before));
     QTest::qWait(100);
     QVERIFY(window->grab().save(QString(KORVANE_PICTURE_DIR) + "/file_window.png"));
 
