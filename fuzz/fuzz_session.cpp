@@ -39,6 +39,22 @@ bool WriteAll(const std::string& path, const std::uint8_t* data, std::size_t siz
   return close(fd) == 0 && done == size;
 }
 
+// A log line that shows an error of a script. The file's own text (a section
+// name, a symbol) may hold any words, but only after the script's prefix, so
+// only the start of a line counts: "<script>.lua:<line>: ..." is an error
+// that escaped the script, "<TITLE>: parsing stopped..." one that its own
+// guard caught.
+bool IsScriptFault(const std::string& line) {
+  const std::string head = line.substr(0, line.find(' '));
+  const std::size_t lua = head.find(".lua:");
+  if (lua != std::string::npos && head.size() > lua + 6 && head.back() == ':' &&
+      head.find_first_not_of("0123456789", lua + 5) == head.size() - 1) {
+    return true;
+  }
+  const std::size_t colon = line.find(": ");
+  return colon != std::string::npos && line.find(' ') > colon && line.compare(colon, 17, ": parsing stopped") == 0;
+}
+
 }  // namespace
 
 FuzzSession::FuzzSession(const std::string& parserFolder) : folder_(MakeFolder()), file_(folder_ + "/input") {
@@ -111,7 +127,7 @@ OpenOutcome FuzzSession::Open(const std::uint8_t* data, std::size_t size) {
   if (document->MainParser() != nullptr) outcome.parser = document->MainParser()->Title().ToUtf8();
   for (const LogLine& line : document->GetLog().Lines()) {
     const std::string text = line.text.ToUtf8();
-    if (text.find(".lua:") != std::string::npos || text.find("parsing stopped") != std::string::npos) {
+    if (IsScriptFault(text)) {
       outcome.fault = "a script fault in the log: " + text;
       break;
     }
