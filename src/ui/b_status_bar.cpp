@@ -22,7 +22,7 @@ BStatusBar::BStatusBar(int fieldCount, int stretchField, QWidget* parent)
     field.textColor = ThemeColor(4);
     field.background = background_;
   }
-  setFont(MakeFixedFont(FixedFont::kStatusBar));
+  setFont(MakeFixedFont(FixedFace::kStatusBar));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }

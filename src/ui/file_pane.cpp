@@ -19,6 +19,7 @@
 #include "config/command_ids.h"
 #include "session/activities.h"
 #include "session/main_window_rules.h"
+#include "session/saved_state.h"
 #include "session/file_window_routing.h"
 #include "session/reopen_document.h"
 #include "session/status_bar_state.h"
@@ -177,6 +178,11 @@ void FilePane::OnMessage(const Message& message, Route route) {
   if (document == nullptr) return;
   RouteFileWindowMessage(*document, message);
   if (lamps_.OnMessage(message)) emit lampChanged();
+  // What the scans found reaches the saved state once the last of them ends.
+  if ((message.id == kMsgReferScan || message.id == kMsgStringScan || message.id == kMsgParseRun) &&
+      message.wParam == 0 && !ActivitiesOf(*document).Any()) {
+    SaveStateWhenIdle(*document);
+  }
   if (route != Route::kWindow) listing_->OnMessage(message);
   status_->OnMessage(message, message.id == kMsgFind ? StatusFindSlot(*document, message) : 0);
   switch (message.id) {

@@ -1,5 +1,6 @@
 #include "ui/file_tabber.h"
 
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <algorithm>
 #include <QSignalBlocker>
@@ -13,6 +14,7 @@
 #include "platform/lock.h"
 #include "session/activities.h"
 #include "session/main_window_rules.h"
+#include "session/saved_state.h"
 #include "ui/file_pane.h"
 #include "ui/lamp_image.h"
 #include "ui/theme_paint.h"
@@ -20,6 +22,14 @@
 namespace kv::ui {
 
 FileTabber::FileTabber(QWidget* parent) : QWidget(parent), bar_(new QTabBar), stack_(new QStackedWidget) {
+  stateQuestion_ = [this](const QString& fileName) -> std::optional<StateCloseChoice> {
+    const auto answer = QMessageBox::question(
+        this, "Korvane", QString("Keep the names, comments and other markup of '%1' for the next time it is opened?").arg(fileName),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save) return StateCloseChoice::kKeep;
+    if (answer == QMessageBox::Discard) return StateCloseChoice::kDiscard;
+    return std::nullopt;
+  };
   bar_->setObjectName("fileTabs");
   bar_->setDocumentMode(true);
   bar_->setExpanding(false);
@@ -106,6 +116,16 @@ bool FileTabber::CloseTab(int index) {
   if (document != nullptr && ActivitiesOf(*document).parse) {
     askedAbort = !ProcessAbortFlag().IsSet();
     if (!ProcessAbortFlag().RequestAbort(kAbortParsing)) return false;
+  }
+  if (document != nullptr && CloseAsksAboutState(*document)) {
+    const std::optional<StateCloseChoice> answer = stateQuestion_(Title(index));
+    if (!answer) {
+      if (askedAbort) ProcessAbortFlag().ClearAbort();
+      return false;
+    }
+    CloseSavedState(*document, *answer);
+  } else if (document != nullptr) {
+    CloseSavedState(*document);
   }
   if (document != nullptr) document->Close();
   RemoveTab(index);

@@ -14,7 +14,11 @@
 
 #include <QIcon>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <vector>
+
+#include "state/state_keeper.h"
 
 class QStackedWidget;
 class QTabBar;
@@ -38,6 +42,11 @@ class FileTabber final : public QWidget {
   bool CloseTab(int index);
   // False when there is no active tab or it could not be closed.
   bool CloseActiveTab();
+  // The question at close about the file's saved state ("SaveFileData" Ask):
+  // keep or discard it, or nothing to keep the file open. The default is a
+  // message box; the tests answer it themselves.
+  using StateQuestion = std::function<std::optional<StateCloseChoice>(const QString& fileName)>;
+  void SetStateQuestion(StateQuestion question) { stateQuestion_ = std::move(question); }
   void SetTabEnabled(int index, bool enabled);
   void SetTitle(int index, const QString& title);
 
@@ -65,6 +74,7 @@ class FileTabber final : public QWidget {
   QTabBar* bar_;
   QStackedWidget* stack_;
   std::vector<FilePane*> tabs_;
+  StateQuestion stateQuestion_;
   int active_ = -1;
 };
 

@@ -33,7 +33,7 @@ DText::DText(const QString& title, const QString& text, QWidget* parent, const Q
   edit_->setObjectName(QString::number(kTextDialogEditId));
   edit_->setReadOnly(true);
   edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  edit_->setFont(MakeFixedFont(FixedFont::kTextWindow));
+  edit_->setFont(MakeFixedFont(FixedFace::kTextWindow));
   QPalette editPalette = edit_->palette();
   editPalette.setColor(QPalette::Base, ThemeColor(kDialogSlot));
   edit_->setPalette(editPalette);

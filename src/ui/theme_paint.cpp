@@ -49,23 +49,23 @@ QFont MakeFont(std::u16string_view face, int points, int weight) {
 
 QFont MakeFont(const PFont& font) { return MakeFont(font.Face(), font.Size(), font.Bold() ? 700 : 400); }
 
-QFont MakeFixedFont(FixedFont which) {
+QFont MakeFixedFont(FixedFace which) {
   switch (which) {
-    case FixedFont::kFileTabs:
+    case FixedFace::kFileTabs:
       return MakeFont(u"Helv", 8);
-    case FixedFont::kMainTabs:
-    case FixedFont::kPropertyGrid:
+    case FixedFace::kMainTabs:
+    case FixedFace::kPropertyGrid:
       return MakeFont(u"Helv", 9);
-    case FixedFont::kStatusBar:
-    case FixedFont::kFilterEdit:
+    case FixedFace::kStatusBar:
+    case FixedFace::kFilterEdit:
       return MakeFont(u"Helv", 10);
-    case FixedFont::kHexEdit:
+    case FixedFace::kHexEdit:
       return MakeFont(u"Courier New", 10);
-    case FixedFont::kFindEdit:
+    case FixedFace::kFindEdit:
       return MakeFont(u"Arial", 10);
-    case FixedFont::kTextWindow:
+    case FixedFace::kTextWindow:
       return MakeFont(u"Courier", 10);
-    case FixedFont::kDialog:
+    case FixedFace::kDialog:
       return MakeFont(u"MS Sans Serif", 8);
   }
   return MakeFont(u"Helv", 9);

@@ -30,7 +30,7 @@ QFont MakeFont(std::u16string_view face, int points, int weight = 400);
 QFont MakeFont(const PFont& font);
 
 // The program's fixed fonts.
-enum class FixedFont {
+enum class FixedFace {
   kFileTabs,      // tab strips of the file window
   kMainTabs,      // tab strip of open files
   kPropertyGrid,  // options dialog
@@ -41,6 +41,6 @@ enum class FixedFont {
   kTextWindow,
   kDialog,
 };
-QFont MakeFixedFont(FixedFont which);
+QFont MakeFixedFont(FixedFace which);
 
 }  // namespace kv::ui

@@ -14,6 +14,7 @@
 #include "platform/version.h"
 #include "session/activities.h"
 #include "session/main_window_rules.h"
+#include "session/saved_state.h"
 #include "session/session.h"
 #include "ui/abort_question.h"
 #include "ui/file_pane.h"
@@ -151,6 +152,9 @@ bool VApp::Open(bool activate) {
     delete window;
     return false;
   }
+  // The file's saved state: restored over the parse run when there is one,
+  // and kept up to date from here on.
+  AttachSavedState(*document, StateChoice{});
   window->TakeDocument(std::move(document));
   ShowTabs();
   connect(window, &FilePane::mainWindowCommand, this, [this](std::uint32_t id) { Command(id); });

@@ -10,7 +10,16 @@
 
 namespace kv::test {
 
-app::AppPaths TestPaths() { return app::AppPaths{std::string(), std::string(KORVANE_PARSER_DIR)}; }
+// The tests close files without anyone to answer the question about their
+// saved states, so their options say Never (a fresh file for each start:
+// what one test's exit writes back is not the next one's start).
+app::AppPaths TestPaths() {
+  static QTemporaryDir folder;
+  const QString path = folder.filePath("korvane.ini");
+  QFile options(path);
+  if (options.open(QIODevice::WriteOnly | QIODevice::Truncate)) options.write("[SaveData]\nSaveFileData=Never\n");
+  return app::AppPaths{path.toStdString(), std::string(KORVANE_PARSER_DIR)};
+}
 
 QString MakeDataFile(const QTemporaryDir& dir, const QString& name, int size) {
   const QString path = dir.filePath(name);

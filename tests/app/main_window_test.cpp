@@ -13,13 +13,17 @@
 #include <QTabBar>
 #include <QTest>
 #include <QUrl>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "app_test_support.h"
 #include "config/color_theme.h"
 #include "config/command_ids.h"
 #include "document/file_document.h"
 #include "session/session.h"
+#include "session/saved_state.h"
+#include "state/state_keeper.h"
 #include "ui/file_pane.h"
 #include "ui/file_tabber.h"
 #include "ui/start_screen.h"
@@ -46,6 +50,7 @@ class MainWindowTest : public QObject {
   void middleButtonClosesTheTabUnderTheMouse();
   void startLogOpensOnlyWebAddresses();
   void theOpenDialogIsThemedAndReopensWhereItWasLeft();
+  void closingAsksAboutTheSavedStateAndReopeningRestoresIt();
 
  private:
   QTemporaryDir dir_;
@@ -372,6 +377,48 @@ void MainWindowTest::theOpenDialogIsThemedAndReopensWhereItWasLeft() {
   });
   QVERIFY(!window->OpenFile(file, true));
   QCOMPARE(reopened, left);
+}
+
+// "SaveFileData" is Ask by default: closing a file asks whether to keep its
+// markup; Cancel keeps the file open, Save keeps the state for the next
+// open, which restores the user's bookmark; Discard removes it.
+void MainWindowTest::closingAsksAboutTheSavedStateAndReopeningRestoresIt() {
+  const QString file = kv::test::MakeDataFile(dir_, "kept.bin", 8192);
+  CApp app;
+  QVERIFY(app.InitInstance({}, kv::test::TestPaths()));
+  app.GetSession()->Options().SaveData.SaveFileData.SetIndex(static_cast<std::int32_t>(kv::SaveFileData::kAsk));
+  VApp* window = app.MainWindow();
+  FileTabber* tabs = window->Tabber();
+  std::vector<std::optional<kv::StateCloseChoice>> answers;
+  int asked = 0;
+  tabs->SetStateQuestion([&](const QString& name) -> std::optional<kv::StateCloseChoice> {
+    [&] { QCOMPARE(name, QString("kept.bin")); }();
+    return answers.at(static_cast<std::size_t>(asked++));
+  });
+  DialogAnswerer answerer(window, DialogAnswerer::Accept);
+  const auto openReady = [&] {
+    QVERIFY(window->OpenFile(file, true));
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->ActiveWindow()->Document()->IsReady(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->Lamp(tabs->ActiveIndex()).isNull(), 10000);
+  };
+  openReady();
+  QCOMPARE(tabs->ActiveWindow()->Document()->Bookmarks().Count(), 0);
+  QVERIFY(window->Command(kv::kCmdBookmarkToggle));
+
+  answers = {std::nullopt, kv::StateCloseChoice::kKeep, kv::StateCloseChoice::kDiscard};
+  QVERIFY(!tabs->CloseActiveTab());
+  QCOMPARE(tabs->Count(), 1);
+  QVERIFY(tabs->CloseActiveTab());
+  QCOMPARE(asked, 2);
+
+  openReady();
+  QCOMPARE(tabs->ActiveWindow()->Document()->Bookmarks().Count(), 1);
+  QVERIFY(tabs->CloseActiveTab());
+  QCOMPARE(asked, 3);
+  openReady();
+  QCOMPARE(tabs->ActiveWindow()->Document()->Bookmarks().Count(), 0);
+  answers.push_back(kv::StateCloseChoice::kDiscard);
+  QVERIFY(tabs->CloseActiveTab());
 }
 
 // A double click on a start log line opens the web address it holds; a line
