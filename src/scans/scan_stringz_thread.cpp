@@ -125,6 +125,16 @@ void ScanStringzThread::ClearStrings() {
   journal_.Report({MarkupKind::kString, MarkupOp::kClear});
 }
 
+bool ScanStringzThread::RemoveString(Address address) {
+  LockGuard guard(document_.StringsLock());
+  const std::int32_t at = strings_.FindScattered(address);
+  if (at < 0) return false;
+  const std::uint32_t lengthType = strings_.At(at).lengthType;
+  strings_.Erase(at, 1);
+  journal_.Report({MarkupKind::kString, MarkupOp::kRemove, address, kNoAddress, lengthType});
+  return true;
+}
+
 std::int32_t ScanStringzThread::Count() const {
   LockGuard guard(document_.StringsLock());
   return strings_.Count();

@@ -77,6 +77,9 @@ class ScanStringzThread final : public BThread, public DocumentStringScan {
   void AttachJournal(MarkupJournal* journal) override { journal_.Attach(journal); }
   // Empties the found-strings list (a saved state replaces it).
   void ClearStrings();
+  // Removes the found string at address (the strings pane's Shift+Delete);
+  // false when none stands there. Reported to the journal as a removal.
+  bool RemoveString(Address address);
   bool IsActive() const override { return Running(); }
 
   void Run() override;

@@ -13,7 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/types.h"
+
 namespace kv {
+
+class FileDocument;
+class MakerPane;
+class SegmentList;
 
 enum class DumpColumns { kHexAndText = 0, kHexOnly = 1, kTextOnly = 2 };
 
@@ -52,6 +58,32 @@ DumpGeometry ComputeDumpGeometry(const DumpMetrics& metrics, DumpColumns columns
 // offset lies on the page, else offset a third of the rows from the top
 // (never before the file's start).
 std::int64_t DumpFollowTop(std::int64_t top, const DumpGeometry& geometry, std::int64_t offset);
+
+// The first byte of the page after moving it by delta bytes (the shift keys),
+// kept inside [0, max(0, fileSize - pageBytes)].
+std::int64_t DumpShiftTop(std::int64_t top, std::int64_t delta, std::int64_t fileSize, std::int64_t pageBytes);
+
+// The virtual address of the byte at a file offset (kNoAddress when no
+// segment maps it) and how many bytes from it share that state: mapped by the
+// same segment one after another, or unmapped. Where segments map the same
+// byte, the first in address order wins, as for OffsetToAddress. A row asks
+// once per run instead of once per byte. The caller holds the markup lock.
+struct DumpAddressRun {
+  Address address = kNoAddress;
+  std::int64_t length = 0;  // at least 1
+};
+DumpAddressRun DumpAddressAt(const SegmentList& segments, std::int64_t offset);
+
+// What the dump pane marks of the listing, in file offsets: the bytes of the
+// cursor's line (a clicked byte alone) and the selection's bytes. Offsets are
+// -1 when the listing's address has no file byte. Takes the markup lock.
+struct DumpListingMarks {
+  std::int64_t cursorOffset = -1;
+  std::int64_t cursorLength = 0;
+  std::int64_t selectionOffset = -1;
+  std::int64_t selectionLength = 0;
+};
+DumpListingMarks DumpMarksOfListing(FileDocument& document, const MakerPane& listing);
 
 // The hover text of a byte; an empty address text shows "n/a".
 std::u16string DumpHoverText(std::u16string_view offsetText, std::u16string_view addressText);

@@ -7,6 +7,7 @@
 #include "parsers/file_parser.h"
 #include "parsers/file_parser_list.h"
 #include "platform/mapped_file.h"
+#include "session/saved_state.h"
 
 namespace kv {
 namespace {
@@ -43,6 +44,7 @@ void OpenDialogModel::SetFileName(const StringW& fileName) {
   fileName_ = fileName;
   fileProblem_ = MappedFile::OpenProblem(TextToPath(fileName));
   fileExists_ = fileProblem_.empty();
+  UpdateStateOffer();
   if (!fileExists_) return;
   for (ParserOffer& offer : parsers_.ProbeFile(fileName)) {
     mainItems_.push_back(MainParserItem{ItemText(*offer.parser), offer.parser, std::move(offer.record)});
@@ -146,8 +148,19 @@ bool OpenDialogModel::Accept() {
   open_.record = std::move(item.record);
   open_.mainParser = item.parser;
   open_.secondParser = secondItems_[static_cast<std::size_t>(selectedSecond_)].parser;
+  open_.restoreState = !stateOffered_ || restoreState_;
   ClearLists();
   return true;
+}
+
+void OpenDialogModel::SetStateOptions(const Options* options) {
+  stateOptions_ = options;
+  UpdateStateOffer();
+}
+
+void OpenDialogModel::UpdateStateOffer() {
+  stateOffered_ = stateOptions_ != nullptr && fileExists_ && HasSavedState(*stateOptions_, TextToPath(fileName_));
+  restoreState_ = true;
 }
 
 }  // namespace kv

@@ -35,6 +35,7 @@ namespace kv {
 
 class BFileParser;
 class FileParserList;
+class Options;
 class ParseRecord;
 
 inline constexpr char16_t kBusySuffix[] = u" (busy)";
@@ -54,6 +55,9 @@ struct OpenRecord {
   BStringList recentFiles;
   // Preselected when it knows the next file too.
   const BFileParser* lastMainParser = nullptr;
+  // The last confirmed dialog's "Restore saved state" (true when the file had
+  // no state to offer).
+  bool restoreState = true;
 };
 
 struct MainParserItem {
@@ -112,6 +116,13 @@ class OpenDialogModel {
   void SetRefers(bool checked);
   void SetStringScans(bool wideOdd, bool wideEven, bool ascii);
 
+  // Saved states: with the options set, a file that has a state in their
+  // SaverDir folder offers to restore it, checked at each refresh.
+  void SetStateOptions(const Options* options);
+  bool StateOffered() const { return stateOffered_; }
+  bool RestoreState() const { return restoreState_; }
+  void SetRestoreState(bool checked) { restoreState_ = checked; }
+
   bool ParserReady() const { return parserReady_; }
   bool OkEnabled() const { return fileExists_ && parserReady_ && baseValid_ && selectedMain_ >= 0; }
   // OK: false (dialog stays open) when OK is disabled or the structure
@@ -127,6 +138,7 @@ class OpenDialogModel {
  private:
   void ClearLists();
   void UpdateReady();
+  void UpdateStateOffer();
 
   const FileParserList& parsers_;
   OpenRecord& open_;
@@ -141,6 +153,9 @@ class OpenDialogModel {
   OpenControls controls_;
   bool baseValid_ = false;
   bool parserReady_ = false;
+  const Options* stateOptions_ = nullptr;
+  bool stateOffered_ = false;
+  bool restoreState_ = true;
 };
 
 }  // namespace kv

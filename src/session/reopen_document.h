@@ -4,8 +4,10 @@
 // After the open-file dialog was confirmed for a document's file, the
 // document is closed and a new one is made for the same window with the old
 // document's options, in its place among the open documents, over the open
-// record's confirmed parse record (which it takes) and parsers. Interface
-// thread.
+// record's confirmed parse record (which it takes) and parsers. The old
+// document's saved state is kept whatever SaveFileData says, and the new
+// document gets its keeper as an opened one does, restoring when the dialog
+// said so. Interface thread.
 #pragma once
 
 #include <memory>

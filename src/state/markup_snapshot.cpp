@@ -201,6 +201,7 @@ bool ReplayChange(FileDocument& document, const StoredChange& change) {
           strings->ClearStrings();
           return true;
         }
+        if (change.op == MarkupOp::kRemove) return strings->RemoveString(a);
         if (change.op != MarkupOp::kSet) return false;
         strings->AddString(a, static_cast<std::int32_t>(change.value & 0x0FFFFFFF),
                            static_cast<std::int32_t>(change.value >> 28));

@@ -50,7 +50,8 @@ DOpenfile::DOpenfile(const FileParserList& parsers, OpenRecord& open, QWidget* p
       wideOdd_(new QCheckBox("W&ide@odd")),
       wideEven_(new QCheckBox("&Wide@even")),
       ascii_(new QCheckBox("&Ascii")),
-      secondParser_(new QComboBox) {
+      secondParser_(new QComboBox),
+      restore_(new QCheckBox("&Restore saved state")) {
   setObjectName("DOpenfile");
   setWindowTitle("Open file");
   file_->setEditable(true);
@@ -90,6 +91,7 @@ DOpenfile::DOpenfile(const FileParserList& parsers, OpenRecord& open, QWidget* p
   grid->addWidget(Group("Options", optionsRow), 2, 1);
   grid->addWidget(Group("Scan stringz", stringsRow), 2, 2, 2, 1);
   grid->addWidget(Group("&Second parser", secondRow), 3, 0, 1, 2);
+  grid->addWidget(restore_, 4, 0, 1, 3);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(buttons);
@@ -132,6 +134,7 @@ DOpenfile::DOpenfile(const FileParserList& parsers, OpenRecord& open, QWidget* p
       model_.SetStringScans(wideOdd_->isChecked(), wideEven_->isChecked(), ascii_->isChecked());
     });
   }
+  connect(restore_, &QCheckBox::clicked, this, [this](bool checked) { model_.SetRestoreState(checked); });
   connect(ok_, &QPushButton::clicked, this, &DOpenfile::OnOk);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -157,6 +160,11 @@ QRadioButton* DOpenfile::CodeRadio(std::uint16_t codeSize) const {
     default:
       return codeData_;
   }
+}
+
+void DOpenfile::OfferStateRestore(const Options& options) {
+  model_.SetStateOptions(&options);
+  MirrorMain();
 }
 
 void DOpenfile::Refresh() {
@@ -219,6 +227,8 @@ void DOpenfile::MirrorSelection() {
     secondParser_->setCurrentIndex(model_.SelectedSecond());
     secondParser_->setEnabled(model_.SecondListEnabled());
   }
+  restore_->setEnabled(model_.StateOffered());
+  restore_->setChecked(model_.StateOffered() && model_.RestoreState());
   const OpenControls& controls = model_.Controls();
   {
     const QSignalBlocker blocker(base_);

@@ -54,6 +54,10 @@ class DOpenfile final : public ThemeDialog {
   QCheckBox* WideEvenBox() const { return wideEven_; }
   QCheckBox* AsciiBox() const { return ascii_; }
   QComboBox* SecondParserBox() const { return secondParser_; }
+  // "Restore saved state": enabled while the file has a state to restore.
+  QCheckBox* RestoreBox() const { return restore_; }
+  // Looks for saved states with these options (the program's).
+  void OfferStateRestore(const Options& options);
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   // The structure definitions' error report while it is shown, else null.
@@ -89,6 +93,7 @@ class DOpenfile final : public ThemeDialog {
   QCheckBox* wideEven_;
   QCheckBox* ascii_;
   QComboBox* secondParser_;
+  QCheckBox* restore_;
   QPushButton* ok_;
   QPushButton* cancel_;
   QPointer<DText> report_;

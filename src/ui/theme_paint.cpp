@@ -47,7 +47,11 @@ QFont MakeFont(std::u16string_view face, int points, int weight) {
   return font;
 }
 
-QFont MakeFont(const PFont& font) { return MakeFont(font.Face(), font.Size(), font.Bold() ? 700 : 400); }
+QFont MakeFont(const PFont& font) {
+  QFont made = MakeFont(font.Face(), font.Size(), font.Bold() ? 700 : 400);
+  made.setItalic(font.Italic());
+  return made;
+}
 
 QFont MakeFixedFont(FixedFace which) {
   switch (which) {

@@ -20,6 +20,7 @@
 #include "ui/file_pane.h"
 #include "ui/file_tabber.h"
 #include "ui/open_file_dialog.h"
+#include "ui/property/options_command.h"
 #include "ui/qt_text.h"
 #include "ui/stall_watch.h"
 #include "ui/tool_tips.h"
@@ -54,7 +55,7 @@ VApp::VApp(Session& session, QWidget* parent)
   options_->setData(static_cast<int>(kCmdOptions));
   connect(open_, &QAction::triggered, this, [this] { Command(kCmdOpen); });
   connect(close_, &QAction::triggered, this, [this] { Command(kCmdClose); });
-  // The options dialog comes with the options pane; until then 310 does nothing.
+  connect(options_, &QAction::triggered, this, [this] { Command(kCmdOptions); });
 
   connect(start_->Pane(), &StartPane::openRequested, this, [this] { Open(true); });
   connect(start_->Pane(), &StartPane::fileDropped, this, [this](const QString& path) {
@@ -107,6 +108,7 @@ bool VApp::OpenFile(const QString& path, bool activate) {
 bool VApp::RunOpenDialog() {
   DOpenfile dialog(session_.Parsers(), session_.Open(), this);
   dialog.SetPlacement(&openDialogPlace_);
+  dialog.OfferStateRestore(session_.Options());
   dialog_ = &dialog;
   const bool confirmed = dialog.Run();
   dialog_ = nullptr;
@@ -136,7 +138,7 @@ bool VApp::Command(std::uint32_t id) {
     case kCmdClose:
       return tabber_->CloseActiveTab();
     case kCmdOptions:
-      return false;
+      return RunOptionsCommand(this, session_, *tabber_, [this] { ApplyOptions(); });
     default: {
       FilePane* window = tabber_->ActiveWindow();
       return window != nullptr && window->Command(id);
@@ -154,7 +156,9 @@ bool VApp::Open(bool activate) {
   }
   // The file's saved state: restored over the parse run when there is one,
   // and kept up to date from here on.
-  AttachSavedState(*document, StateChoice{});
+  StateChoice choice;
+  choice.restore = session_.Open().restoreState;
+  AttachSavedState(*document, choice);
   window->TakeDocument(std::move(document));
   ShowTabs();
   connect(window, &FilePane::mainWindowCommand, this, [this](std::uint32_t id) { Command(id); });

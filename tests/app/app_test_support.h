@@ -4,6 +4,7 @@
 // that the main window shows.
 #pragma once
 
+#include <QApplication>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -53,6 +54,35 @@ class DialogAnswerer final : public QObject {
   QPointer<ui::DOpenfile> handled_;  // null again once that dialog is destroyed
   int count_ = 0;
   QStringList fileNames_;
+};
+
+// Plays the user in front of the next modal dialog of type D: runs answer on
+// it, once (the answer must close it).
+template <typename D>
+class Answer {
+ public:
+  explicit Answer(std::function<void(D&)> answer) : answer_(std::move(answer)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || dialog == handled_) return;
+      handled_ = dialog;
+      ++count_;
+      timer_.stop();
+      answer_(*dialog);
+      // A failed check inside the answer returns early: close the dialog
+      // so that the failure is reported instead of a hang.
+      if (handled_ != nullptr && handled_->isVisible()) handled_->reject();
+    });
+    timer_.start();
+  }
+  int Count() const { return count_; }
+
+ private:
+  std::function<void(D&)> answer_;
+  QTimer timer_;
+  QPointer<D> handled_;
+  int count_ = 0;
 };
 
 }  // namespace kv::test

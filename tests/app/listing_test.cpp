@@ -19,6 +19,9 @@
 #include "listing/diza.h"
 #include "platform/lock.h"
 #include "support/idle_document.h"
+#include "app_test_support.h"
+#include "ui/dialogs/goto_dialog.h"
+#include "ui/dialogs/maker_array_dialog.h"
 #include "ui/listing/file_diza_pane.h"
 
 using kv::Address;
@@ -41,7 +44,8 @@ std::vector<std::uint8_t> Bytes() {
 
 class ListingDocument final : public kv::test_support::IdleDocument {
  public:
-  ListingDocument() : IdleDocument(QDir::tempPath().toStdString() + "/korvane-listing-XXXXXX", Bytes()) {
+  explicit ListingDocument(const std::vector<std::uint8_t>& bytes = Bytes())
+      : IdleDocument(QDir::tempPath().toStdString() + "/korvane-listing-XXXXXX", bytes) {
     Open(kv::test_support::IdleServices(), 32);
     ok = Started() && Code(kCode, 0, 0x800) && Data(kData, 0x800, 0x800);
   }
@@ -53,7 +57,7 @@ struct Fixture {
   ListingDocument document;
   FileDizaPane pane;
 
-  Fixture() {
+  explicit Fixture(const std::vector<std::uint8_t>& bytes = Bytes()) : document(bytes) {
     pane.resize(900, 420);
     pane.AttachDocument(&document.Doc());
     auto deliver = [this](const kv::Message& message) { pane.OnMessage(message); };
@@ -106,6 +110,7 @@ class ListingTest : public QObject {
   void twoJumpsFromOnePositionAddOneHistoryEntry();
   void shiftSelectionGrowsAndIsFixed();
   void aClickOnTheFlagColumnTogglesTheBookmark();
+  void aClickOnAnOperandFollowsIt();
   void theCollapseGutterTogglesTheCollapse();
   void aHiddenDumpZoneMovesTheBodyLeft();
   void makerCommandsAtTheCursor_data();
@@ -225,6 +230,32 @@ void ListingTest::aClickOnTheFlagColumnTogglesTheBookmark() {
   QCOMPARE(f.document.Doc().Bookmarks().Count(), 0);
 }
 
+void ListingTest::aClickOnAnOperandFollowsIt() {
+  std::vector<std::uint8_t> bytes = Bytes();
+  bytes[0] = 0xEB;  // jmp 00001040
+  bytes[1] = 0x3E;
+  Fixture f(bytes);
+  QVERIFY(f.document.ok);
+  const auto* body = static_cast<const kv::ui::BZoneChar*>(f.pane.BodyLine().ZoneById(kv::ui::kZoneBody));
+  const std::u16string text = f.pane.Page().Row(0).text;
+  const auto column = static_cast<int>(text.find(u"1040"));
+  QVERIFY2(column > 0, QString::fromStdU16String(text).toUtf8());
+  const auto x = [&](int at) { return body->Left() + 4 + at * body->CharExtents() + body->CharExtents() / 2; };
+  // On the mnemonic nothing happens but the cursor.
+  QTest::mouseClick(&f.pane, Qt::LeftButton, Qt::NoModifier, f.RowPoint(0, x(1)));
+  QTest::qWait(20);
+  QCOMPARE(f.RowAddress(f.Cursor()), kCode);
+  QTest::mouseClick(&f.pane, Qt::LeftButton, Qt::NoModifier, f.RowPoint(0, x(column)));
+  QTRY_COMPARE(f.RowAddress(f.Cursor()), kCode + 0x40);
+  QVERIFY(f.pane.Command(kv::kCmdGoBack));
+  QCOMPARE(f.RowAddress(f.Cursor()), kCode);
+  // With Ctrl the word becomes the highlight instead.
+  QTest::mouseClick(&f.pane, Qt::LeftButton, Qt::ControlModifier, f.RowPoint(0, x(column)));
+  QTest::qWait(20);
+  QCOMPARE(f.RowAddress(f.Cursor()), kCode);
+  QCOMPARE(f.pane.HighlightText(), QString::fromStdU16String(text.substr(static_cast<std::size_t>(column) - 4, 8)));
+}
+
 void ListingTest::theCollapseGutterTogglesTheCollapse() {
   Fixture f;
   const Address start = f.RowAddress(2);
@@ -317,6 +348,8 @@ void ListingTest::makerCommandsOnASelection() {
   std::int64_t length = 0;
   QVERIFY(f.pane.Selection(&start, &length));
   QCOMPARE(start, kData + 0x100);
+  // The data makers ask how to lay out the array; its proposal stands.
+  kv::test::Answer<kv::ui::DMakerArray> array([](kv::ui::DMakerArray& dialog) { dialog.accept(); });
   QVERIFY(f.pane.Command(command));
   const std::uint32_t record = f.RecordAt(start);
   QCOMPARE(kv::DizaKind(record), kind);
@@ -350,10 +383,12 @@ void ListingTest::aKeyOfTheDefaultTableReachesItsCommand() {
   QTest::keyClick(&f.pane, Qt::Key_Down);
   QTest::keyClick(&f.pane, Qt::Key_BracketLeft);  // previous bookmark
   QCOMPARE(f.RowAddress(f.Cursor()), address);
+  kv::test::Answer<kv::ui::DGoto> goTo([](kv::ui::DGoto& dialog) {
+    QTest::keyClicks(dialog.Edit(), "2400");
+    QTest::keyClick(dialog.Edit(), Qt::Key_Return);
+  });
   QTest::keyClick(&f.pane, Qt::Key_G);
-  QVERIFY(f.pane.GoToInput()->isVisible());
-  QTest::keyClicks(f.pane.GoToInput(), "2400");
-  QTest::keyClick(f.pane.GoToInput(), Qt::Key_Return);
+  QCOMPARE(goTo.Count(), 1);
   QCOMPARE(f.RowAddress(f.Cursor()), Address{0x2400});
 }
 

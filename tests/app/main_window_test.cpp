@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -51,6 +52,7 @@ class MainWindowTest : public QObject {
   void startLogOpensOnlyWebAddresses();
   void theOpenDialogIsThemedAndReopensWhereItWasLeft();
   void closingAsksAboutTheSavedStateAndReopeningRestoresIt();
+  void theRestoreBoxDecidesAndAReopenedTabKeepsItsMarkup();
 
  private:
   QTemporaryDir dir_;
@@ -419,6 +421,43 @@ void MainWindowTest::closingAsksAboutTheSavedStateAndReopeningRestoresIt() {
   QCOMPARE(tabs->ActiveWindow()->Document()->Bookmarks().Count(), 0);
   answers.push_back(kv::StateCloseChoice::kDiscard);
   QVERIFY(tabs->CloseActiveTab());
+}
+
+void MainWindowTest::theRestoreBoxDecidesAndAReopenedTabKeepsItsMarkup() {
+  const QString file = kv::test::MakeDataFile(dir_, "reopened.bin", 8192);
+  CApp app;
+  QVERIFY(app.InitInstance({}, kv::test::TestPaths()));
+  app.GetSession()->Options().SaveData.SaveFileData.SetIndex(static_cast<std::int32_t>(kv::SaveFileData::kAlways));
+  VApp* window = app.MainWindow();
+  FileTabber* tabs = window->Tabber();
+  bool restore = true;
+  QList<bool> offered;
+  DialogAnswerer answerer(window, [&](kv::ui::DOpenfile& dialog) {
+    offered << dialog.RestoreBox()->isEnabled();
+    if (dialog.RestoreBox()->isChecked() != restore) dialog.RestoreBox()->click();
+    DialogAnswerer::Accept(dialog);
+  });
+  const auto ready = [&] {
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->ActiveWindow()->Document()->IsReady(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tabs->Lamp(tabs->ActiveIndex()).isNull(), 10000);
+  };
+  const auto bookmarks = [&] { return tabs->ActiveWindow()->Document()->Bookmarks().Count(); };
+  QVERIFY(window->OpenFile(file, true));
+  ready();
+  QVERIFY(window->Command(kv::kCmdBookmarkToggle));
+  QCOMPARE(bookmarks(), 1);
+
+  // Reopening the tab with the same choices lays the markup over the new
+  // parse; with the box cleared the file starts afresh.
+  QVERIFY(window->Reopen(tabs->ActiveIndex()));
+  ready();
+  QCOMPARE(bookmarks(), 1);
+  restore = false;
+  QVERIFY(window->Reopen(tabs->ActiveIndex()));
+  ready();
+  QCOMPARE(bookmarks(), 0);
+  QVERIFY(tabs->CloseActiveTab());
+  QCOMPARE(offered, QList<bool>({false, true, true}));
 }
 
 // A double click on a start log line opens the web address it holds; a line

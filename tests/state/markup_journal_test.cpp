@@ -66,6 +66,11 @@ const std::vector<Step>& Steps() {
        }, 2},
       {"found string", [](FileDocument& d) { ScanStringzThread::Of(d)->AddString(0x410020, 12, 1); }, 1},
       {"found string, taken", [](FileDocument& d) { ScanStringzThread::Of(d)->AddString(0x410020, 9, 2); }, 0},
+      {"found string removed", [](FileDocument& d) {
+         ScanStringzThread::Of(d)->AddString(0x410040, 10, 2);
+         ScanStringzThread::Of(d)->RemoveString(0x410040);
+       }, 2},
+      {"found string removed, none there", [](FileDocument& d) { ScanStringzThread::Of(d)->RemoveString(0x410041); }, 0},
       {"history", [](FileDocument& d) {
          d.BackHistory().Record(DIZA_POS{0x401000, 0});
          d.BackHistory().Record(DIZA_POS{0x405000, 3});

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QMetaObject>
 #include <algorithm>
 
@@ -12,10 +11,14 @@
 #include "document/document_window.h"
 #include "document/file_document.h"
 #include "document/messages.h"
-#include "foundation/parse_number.h"
 #include "listing/maker_commands.h"
+#include "listing/row_target.h"
 #include "platform/lock.h"
+#include "session/find_dialog_model.h"
 #include "session/listing_commands.h"
+#include "ui/dialogs/find_dialog.h"
+#include "ui/dialogs/listing_dialogs.h"
+#include "ui/dialogs/maker_array_dialog.h"
 #include "ui/listing/listing_keys.h"
 #include "ui/qt_text.h"
 
@@ -28,28 +31,25 @@ QFont FontOf(const PFont& font) {
 
 QColor Option(const PColor& color) { return ColorOf(color.Color()); }
 
+// The Find command: the dialog over the listing's cursor and highlight word,
+// then the find in the chosen slot.
+void RunFindDialog(FileDizaPane& pane, FileDocument& document, const ListingCursor& cursor) {
+  FindDialogModel model(document, FindContextOf(cursor, ToStringW(pane.HighlightText())));
+  if (!model.Valid()) return;
+  FindDialog dialog(model, &pane);
+  if (dialog.exec() == QDialog::Accepted) model.Start(dialog.Flags());
+}
+
 }  // namespace
 
 FileDizaPane::FileDizaPane(QWidget* parent)
-    : BMultiZone(parent), strip_(new BButtonParade), goTo_(new QLineEdit(this)) {
+    : BMultiZone(parent), strip_(new BButtonParade) {
   setObjectName("listing");
   strip_->AddPush(kCmdShowDumpBytes, "Show dump bytes");
   strip_->AddPush(kCmdShowOnlineComments, "Show online comments");
   strip_->AddClick(kCmdCollapse, "Add/Remove collapse");
   connect(strip_, &BButtonParade::command, this, [this](std::uint32_t id) { Command(id, QGuiApplication::keyboardModifiers()); });
   SetStrip(strip_);
-  goTo_->setObjectName("goToInput");
-  goTo_->setPlaceholderText("Go to address (hex)");
-  goTo_->hide();
-  connect(goTo_, &QLineEdit::returnPressed, this, [this] {
-    std::int64_t address = 0;
-    const bool parsed = ParseNumber(ToStringW(goTo_->text()), 16, address);
-    goTo_->hide();
-    setFocus();
-    if (parsed && Document() != nullptr) Document()->GoToAddress(address);
-  });
-  // Leaving the input without Return drops it (Return is handled first).
-  connect(goTo_, &QLineEdit::editingFinished, goTo_, &QWidget::hide);
   const Options defaults;
   ApplyOptions(defaults);
   body_.Build(style_);
@@ -145,6 +145,10 @@ void FileDizaPane::OnMessage(const Message& message) {
         Refill();
       }
       break;
+    case kMsgFind:
+      // An open Find dialog shows the slots' states.
+      if (auto* dialog = findChild<FindDialog*>(QString(), Qt::FindDirectChildrenOnly)) dialog->OnFindMessage(message);
+      break;
     default:
       break;
   }
@@ -220,7 +224,14 @@ bool FileDizaPane::Command(std::uint32_t id, Qt::KeyboardModifiers keys) {
   bool handled = true;
   switch (id) {
     case kCmdGoTo:
-      ShowGoToInput();
+      RunGoToDialog(this, *document);
+      break;
+    case kCmdName:
+      if (RunNameDialog(this, *document, cursor.address, cursor.line)) MarkupChanged();
+      break;
+    case kCmdCommentLine:
+    case kCmdCommentOnline:
+      if (RunCommentDialog(this, *document, id == kCmdCommentOnline, cursor.address)) MarkupChanged();
       break;
     case kCmdGoBack:
       if (page_.GoBack()) TellSelection(0);
@@ -235,6 +246,7 @@ bool FileDizaPane::Command(std::uint32_t id, Qt::KeyboardModifiers keys) {
       break;
     case kCmdFindPrev: GoToResultBefore(*document, cursor); break;
     case kCmdFindNext: GoToResultAfter(*document, cursor); break;
+    case kCmdFind: RunFindDialog(*this, *document, cursor); break;
     case kCmdReferences: ShowLineReferences(*document, cursor); break;
     case kCmdShowDumpBytes:
     case kCmdShowOnlineComments:
@@ -259,14 +271,6 @@ void FileDizaPane::ToggleOption(std::uint32_t id) {
   Relayout();
 }
 
-void FileDizaPane::ShowGoToInput() {
-  goTo_->setGeometry(RowsRect().left() + FrozenWidth(), RowsRect().top(), 260, goTo_->sizeHint().height());
-  goTo_->clear();
-  goTo_->show();
-  goTo_->raise();
-  goTo_->setFocus();
-}
-
 bool FileDizaPane::Selection(Address* start, std::int64_t* length) const {
   FileDocument* document = Document();
   return document != nullptr && page_.Selection().ByteRange(*document, start, length);
@@ -286,14 +290,30 @@ void FileDizaPane::MarkupChanged() {
   if (document != nullptr && document->Window() != nullptr) document->Window()->Repaint();
 }
 
-// The array dialog arrives with the dialogs; until then the values the
-// maker proposes are taken as they are.
-bool FileDizaPane::ShowArrayDialog(ArrayDialogValues&, ArrayDialogChecks&) { return true; }
+bool FileDizaPane::ShowArrayDialog(ArrayDialogValues& values, ArrayDialogChecks& checks) {
+  DMakerArray dialog(values, checks, this);
+  return dialog.exec() == QDialog::Accepted;
+}
 
 void FileDizaPane::ZoneBodyClick(std::int32_t row, int column) {
   if (row != page_.Cursor()) return;
-  const Address address = page_.Row(row).ByteAtTextColumn(column);
-  if (address != kNoAddress) clickAddress_ = address;
+  const PageRow& line = page_.Row(row);
+  const Address address = line.ByteAtTextColumn(column);
+  if (address != kNoAddress) {
+    clickAddress_ = address;
+    return;
+  }
+  FileDocument* document = Document();
+  if (document == nullptr || !line.IsBody()) return;
+  Address target = kNoAddress;
+  {
+    LockGuard markup(document->MarkupLock());
+    target = TargetAtTextColumn(*document, line, column);
+  }
+  // After the press is done with the row it was made on.
+  if (target != kNoAddress) {
+    QMetaObject::invokeMethod(this, [this, target] { GoToAddress(target); }, Qt::QueuedConnection);
+  }
 }
 
 void FileDizaPane::ZoneDumpClick(std::int32_t row, int byte) {

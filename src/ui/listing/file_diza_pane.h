@@ -28,7 +28,6 @@
 #include "ui/listing/diza_zone_lines.h"
 #include "ui/listing/glyph_cache.h"
 
-class QLineEdit;
 
 namespace kv {
 class FileDocument;
@@ -74,7 +73,6 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   void SetKeyTable(const KeyTable* table) { keys_ = table; }
   // The slot (0, 1) of the active find pane, -1 none.
   void SetFindSlot(int slot) { findSlot_ = slot; }
-  QLineEdit* GoToInput() const { return goTo_; }
   // The canonical key text of a key press ("Ctrl+F").
   static std::string KeyText(int key, Qt::KeyboardModifiers modifiers);
 
@@ -116,7 +114,6 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   void ApplyOptions(const Options& options);
   void TellSelection(std::uint64_t code);
   void QueueStates();
-  void ShowGoToInput();
   void ToggleOption(std::uint32_t id);
   void SegmentsChanged();
 
@@ -132,7 +129,6 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   DizaNullZoneline null_;
   QColor codeBk_, codeInfocus_, codeOutfocus_, selectBk_;
   BButtonParade* strip_;
-  QLineEdit* goTo_;
   std::optional<ListingCommandStates> states_;
   const KeyTable* keys_ = nullptr;  // null: the program's table
   Address clickAddress_ = kNoAddress;

@@ -8,14 +8,13 @@
 #include <cstdint>
 
 #include "config/color_theme.h"
+#include "ui/theme_paint.h"
 
 namespace kv::ui {
 
 inline QColor ColorOf(std::uint32_t bgr) {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
 }
-
-inline QColor ThemeColor(int slot) { return ColorOf(CurrentColorTheme().Color(slot)); }
 
 // Theme slots the listing widgets paint with.
 inline constexpr int kSlotPaneBk = 1;

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "listing/row_target.h"
 #include "ui/listing/listing_images.h"
 
 namespace kv::ui {
-namespace {
-
-bool IsWordChar(QChar c) {
-  return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'@' || c == u'$' || c == u'?';
-}
-
-}  // namespace
 
 void ColorMap::SetRange(int first, int count) {
   const int size = static_cast<int>(bits_.size());
@@ -21,12 +15,9 @@ void ColorMap::SetRange(int first, int count) {
 bool ColorMap::Any() const { return std::find(bits_.begin(), bits_.end(), true) != bits_.end(); }
 
 QString WordAt(const QString& text, int column) {
-  if (column < 0 || column >= text.size() || !IsWordChar(text[column])) return {};
-  int first = column;
-  int last = column;
-  while (first > 0 && IsWordChar(text[first - 1])) --first;
-  while (last + 1 < text.size() && IsWordChar(text[last + 1])) ++last;
-  return text.mid(first, last - first + 1);
+  const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+  const std::u16string_view word = kv::WordAt(view, column);
+  return QString(reinterpret_cast<const QChar*>(word.data()), static_cast<qsizetype>(word.size()));
 }
 
 BZoneChar::BZoneChar(std::uint32_t id, int chars, std::uint32_t flags, GlyphCache* font)
