@@ -1,23 +1,20 @@
 #include "ui/file_pane.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMenu>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include "document/file_document.h"
 #include "document/messages.h"
 #include "platform/lock.h"
 #include "foundation/abort_flag.h"
 #include "config/command_ids.h"
+#include "config/options.h"
 #include "session/activities.h"
+#include "session/escape_abort.h"
 #include "session/main_window_rules.h"
 #include "session/saved_state.h"
 #include "session/file_window_routing.h"
@@ -25,47 +22,147 @@
 #include "session/status_bar_state.h"
 #include "ui/listing/file_button_bar.h"
 #include "ui/listing/file_diza_pane.h"
+#include "ui/document_view.h"
 #include "ui/file_status_bar.h"
+#include "ui/lists/result_pane.h"
+#include "ui/panes/b_splitter.h"
+#include "ui/panes/b_tabber.h"
 #include "ui/parsing_popup.h"
 #include "ui/qt_text.h"
 #include "ui/window_events.h"
 
 namespace kv::ui {
 
+namespace {
+
+// Pane ids of the file window.
+constexpr std::uint32_t kMainPaneId = 210;
+constexpr std::uint32_t kOncommentPaneId = 212;
+constexpr std::uint32_t kButtonBarId = 201;
+constexpr std::uint32_t kStatusBarId = 213;
+constexpr std::uint32_t kLowPaneId = 230;
+constexpr std::uint32_t kSidePaneId = 220;
+// The largest sizes the options allow for the side and low panes (80 %)
+// and the on-line comment pane (50 %).
+constexpr std::int32_t kPaneMaxFraction = 8000;
+constexpr std::int32_t kOncommentMaxFraction = 5000;
+
+}  // namespace
+
 FilePane::FilePane(QWidget* parent)
-    : QWidget(parent),
-      segments_(new QListWidget(this)),
-      bar_(new FileButtonBar),
-      listing_(new FileDizaPane),
-      log_(new QPlainTextEdit),
-      status_(new FileStatusBar) {
-  auto* splitter = new QSplitter(Qt::Vertical);
-  segments_->hide();
+    : QWidget(parent), bar_(new FileButtonBar), listing_(new FileDizaPane), status_(new FileStatusBar) {
   connect(bar_, &FileButtonBar::command, this, [this](std::uint32_t id) { Command(id); });
   connect(listing_, &FileDizaPane::statesChanged, bar_, &FileButtonBar::ApplyStates);
-  segments_->setObjectName("segments");
-  log_->setObjectName("log");
-  log_->setReadOnly(true);
-  log_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  segments_->setFont(mono);
-  log_->setFont(mono);
-  splitter->addWidget(listing_);
-  splitter->addWidget(log_);
-  splitter->setStretchFactor(0, 4);
-  splitter->setStretchFactor(1, 1);
   connect(status_, &FileStatusBar::fieldClicked, this, [this](int field, StatusClick click) {
     if (click == StatusClick::kLeft) StatusFieldClicked(field);
   });
   // The listing tells its other panes of a new selection only; every move
   // ends in a fresh set of command states, which the cursor field follows.
   connect(listing_, &FileDizaPane::statesChanged, this, [this] { ShowCursorInStatus(); });
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(bar_);
-  layout->addWidget(splitter, 1);
-  layout->addWidget(status_);
+  BuildPanes();
+  ApplyLayout(FileLayout{});
+  // Escape is the window's before any pane's key handling sees it.
+  qApp->installEventFilter(this);
+}
+
+void FilePane::BuildPanes() {
+  // Creation order decides the layout: every pane docks into what the panes
+  // made before it left.
+  main_ = new BPane(this, kMainPaneId);
+  listing_->setParent(main_);
+  oncomment_ = new BPane(main_, kOncommentPaneId);
+  oncomment_->SetDock(DockEdge::kRight);
+  oncomment_->SetMaxFraction(kOncommentMaxFraction);
+  const FilePaneTab oncomment = MakeOncommentPane(listing_);
+  oncomment_->SetContent(oncomment.widget);
+  views_.push_back(oncomment.view);
+  oncomment_->EnableDivider(true);
+  oncomment_->SetShown(false);
+
+  barPane_ = new BPane(this, kButtonBarId);
+  barPane_->SetDock(DockEdge::kTop);
+  barPane_->SetContent(bar_);
+  statusPane_ = new BPane(this, kStatusBarId);
+  statusPane_->SetDock(DockEdge::kBottom);
+  statusPane_->SetContent(status_);
+
+  low_ = new BSplitter(this, kLowPaneId, Qt::Horizontal);
+  low_->SetDock(DockEdge::kBottom);
+  low_->SetMaxFraction(kPaneMaxFraction);
+  low_->EnableDivider(true);
+  longTab_ = new BTabber(nullptr, 0);
+  low_->First()->SetContent(longTab_);
+  shortTab_ = new BTabber(nullptr, 0);
+  low_->Second()->SetContent(shortTab_);
+  longTab_->SetStripEdge(kTabStripBottom);
+  shortTab_->SetStripEdge(kTabStripBottom);
+  dumpTabs_ = MakeDumpTabs(listing_);
+  lowTabs_ = MakeLowTabs(listing_);
+  AddTabs(longTab_, dumpTabs_, &TabShade::Dump);
+  AddTabs(shortTab_, lowTabs_, &TabShade::Low);
+
+  side_ = new BTabber(this, kSidePaneId);
+  side_->SetMaxFraction(kPaneMaxFraction);
+  side_->EnableDivider(true);
+  findPanes_ = new ActiveFindPanes;
+  findPanes_->setParent(this);
+  sideTabs_ = MakeSideTabs(listing_, *findPanes_);
+  // The tab of the find pane the listing follows shows the active image.
+  connect(findPanes_, &ActiveFindPanes::tabImageChanged, this, [this](FindPane* pane, const QPixmap& image) {
+    for (const FilePaneTab& tab : sideTabs_) {
+      if (tab.widget == pane) side_->SetTabImage(tab.id, image);
+    }
+  });
+  AddTabs(side_, sideTabs_, &TabShade::Side);
+  // At 0 % the strip still shows, so the tabs can be reached.
+  side_->SetMinimum(side_->StripThickness());
+}
+
+void FilePane::AddTabs(BTabber* tabber, const std::vector<FilePaneTab>& tabs, std::uint32_t (TabShade::*color)()) {
+  for (const FilePaneTab& tab : tabs) {
+    tabber->AddTab(tab.widget, tab.caption, false, tab.id);
+    tabber->SetTabColor(tab.id, (shade_.*color)());
+    if (tab.view != nullptr) views_.push_back(tab.view);
+  }
+}
+
+BPane* FilePane::PaneById(std::uint32_t id) const {
+  for (BPane* pane : {main_, oncomment_, barPane_, statusPane_, static_cast<BPane*>(low_), static_cast<BPane*>(side_)}) {
+    if (pane->Id() == id) return pane;
+  }
+  return nullptr;
+}
+
+FileLayout FilePane::CurrentLayout() const {
+  FileLayout layout;
+  layout.sideShow = side_->isVisibleTo(this);
+  layout.sideRight = side_->Dock() == DockEdge::kRight;
+  layout.sideSize = PercentOfFraction(side_->SizeFraction());
+  layout.lowShow = low_->isVisibleTo(this);
+  layout.lowSize = PercentOfFraction(low_->SizeFraction());
+  layout.lowSplit = PercentOfFraction(low_->SplitFraction());
+  layout.mainSplit = PercentOfFraction(oncomment_->SizeFraction());
+  return layout;
+}
+
+void FilePane::ApplyLayout(const FileLayout& layout) {
+  side_->SetDock(layout.sideRight ? DockEdge::kRight : DockEdge::kLeft);
+  side_->SetStripEdge(layout.sideRight ? kTabStripRight : kTabStripLeft);
+  side_->SetSizePercent(layout.sideSize);
+  side_->SetShown(layout.sideShow);
+  low_->SetSizePercent(layout.lowSize);
+  low_->SetSplitFraction(layout.lowSplit * 100);
+  low_->SetShown(layout.lowShow);
+  oncomment_->SetSizePercent(layout.mainSplit);
+}
+
+void FilePane::OnOptions(const Message& message) {
+  if (message.lParam == 0) return;
+  if (message.wParam == 2) {
+    WriteFileLayout(CurrentLayout(), *ParamPointer<Options>(message.lParam));
+  } else if (message.wParam == 1) {
+    ApplyLayout(ReadFileLayout(*ParamPointer<const Options>(message.lParam)));
+  }
 }
 
 FilePane::~FilePane() {
@@ -79,8 +176,7 @@ void FilePane::TakeDocument(std::unique_ptr<FileDocument> document) {
   attached_.store(document_.get());
   listing_->AttachDocument(document_.get());
   status_->AttachDocument(document_.get());
-  RefreshSegments();
-  RefreshLog();
+  for (DocumentView* view : views_) view->AttachDocument(document_.get());
 }
 
 bool FilePane::Reopen(Session& session) {
@@ -92,13 +188,9 @@ bool FilePane::Reopen(Session& session) {
 
 QString FilePane::StatusText() const { return status_->FieldText(kStatusMessageField); }
 
-QStringList FilePane::SegmentRows() const {
-  QStringList rows;
-  for (int i = 0; i < segments_->count(); ++i) rows << segments_->item(i)->text();
-  return rows;
-}
+QStringList FilePane::SegmentRows() const { return SegmentRowsOf(sideTabs_); }
 
-QString FilePane::LogText() const { return log_->toPlainText(); }
+QString FilePane::LogText() const { return LogTextOf(lowTabs_); }
 
 bool FilePane::OnInterfaceThread() const { return QThread::currentThread() == thread(); }
 
@@ -141,7 +233,7 @@ bool FilePane::event(QEvent* event) {
     }
     case kLogChangedEvent:
       logChangePosted_.store(false);
-      RefreshLog();
+      LogChanged(lowTabs_);
       return true;
     case kStatusTextEvent: {
       StringW text;
@@ -166,7 +258,33 @@ bool FilePane::Command(std::uint32_t id) {
     emit mainWindowCommand(id == kCmdOpen ? kCmdClose : id);
     return true;
   }
-  return listing_->Command(id);
+  switch (id) {
+    case kCmdSidePane:
+      side_->SetShown(!side_->isVisibleTo(this));
+      return true;
+    case kCmdLowPane:
+      // The pane keeps its fraction while hidden: it comes back as large.
+      low_->SetShown(!low_->isVisibleTo(this));
+      return true;
+    case kCmdCancelParse:
+      AskCancelParse();
+      return true;
+    default:
+      return listing_->Command(id);
+  }
+}
+
+void FilePane::AskCancelParse() {
+  FileDocument* parsing = attached_.load();
+  if (parsing != nullptr && ActivitiesOf(*parsing).parse) ProcessAbortFlag().RequestAbort(kAbortParsing);
+}
+
+bool FilePane::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
+  FileDocument* document = attached_.load();
+  return document != nullptr && EscapeAsksAbort(*document);
 }
 
 void FilePane::OnMessage(const Message& message, Route route) {
@@ -175,6 +293,7 @@ void FilePane::OnMessage(const Message& message, Route route) {
     listing_->OnMessage(message);
     return;
   }
+  if (message.id == kMsgOptions) OnOptions(message);
   if (document == nullptr) return;
   RouteFileWindowMessage(*document, message);
   if (lamps_.OnMessage(message)) emit lampChanged();
@@ -183,28 +302,15 @@ void FilePane::OnMessage(const Message& message, Route route) {
       message.wParam == 0 && !ActivitiesOf(*document).Any()) {
     SaveStateWhenIdle(*document);
   }
-  if (route != Route::kWindow) listing_->OnMessage(message);
+  // A ShowAs pane's choice goes to the window; the listing's line kind acts on it.
+  if (route != Route::kWindow || message.id == kMsgShowAs) listing_->OnMessage(message);
   status_->OnMessage(message, message.id == kMsgFind ? StatusFindSlot(*document, message) : 0);
+  for (DocumentView* view : views_) view->OnMessage(message);
   switch (message.id) {
-    case kMsgSegments:
-      // A parser may add thousands of segments: one refresh per burst.
-      if (!segmentsRefreshQueued_) {
-        segmentsRefreshQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-              segmentsRefreshQueued_ = false;
-              RefreshSegments();
-            },
-            Qt::QueuedConnection);
-      }
-      break;
-    case kMsgParseRun:
-      if (message.wParam == 0) RefreshSegments();
-      break;
     case kMsgDocumentAttach:
       if (message.wParam == 0) {
         status_->AttachDocument(nullptr);
+        for (DocumentView* view : views_) view->AttachDocument(nullptr);
       } else if (document->GetOptions().General.ParsingPopup.Value()) {
         OpenParsingPopup();
       }
@@ -275,14 +381,9 @@ void FilePane::OpenParsingPopup() {
   FileDocument* document = attached_.load();
   if (popup_ == nullptr) {
     popup_ = new ParsingPopup(this);
-    connect(popup_, &ParsingPopup::cancelParsing, this, [this] {
-      FileDocument* parsing = attached_.load();
-      if (parsing != nullptr && ActivitiesOf(*parsing).parse) ProcessAbortFlag().RequestAbort(kAbortParsing);
-    });
+    connect(popup_, &ParsingPopup::cancelParsing, this, [this] { Command(kCmdCancelParse); });
   }
-  segments_->setEnabled(false);
-  listing_->setEnabled(false);
-  log_->setEnabled(false);
+  SetPanesEnabled(false);
   popup_->SetText(QString("'%1' is parsing...").arg(ToQString(document->FileName())));
   popup_->show();
   popup_->raise();
@@ -293,10 +394,15 @@ void FilePane::SetParsingStage(const StringW& text) {
   if (popup_ != nullptr) popup_->SetText(ToQString(text));
 }
 
+void FilePane::SetPanesEnabled(bool enabled) {
+  listing_->setEnabled(enabled);
+  for (const std::vector<FilePaneTab>* tabs : {&dumpTabs_, &lowTabs_, &sideTabs_}) {
+    for (const FilePaneTab& tab : *tabs) tab.widget->setEnabled(enabled);
+  }
+}
+
 void FilePane::CloseParsingPopup() {
-  segments_->setEnabled(true);
-  listing_->setEnabled(true);
-  log_->setEnabled(true);
+  SetPanesEnabled(true);
   if (popup_ == nullptr) return;
   popup_->deleteLater();
   popup_ = nullptr;
@@ -313,39 +419,8 @@ void FilePane::ShowListing() {
 
 void FilePane::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  BPane::Relayout(this);
   if (popup_ != nullptr) popup_->Place();
-}
-
-void FilePane::RefreshSegments() {
-  segments_->clear();
-  FileDocument* document = attached_.load();
-  if (document == nullptr) return;
-  LockGuard guard(document->MarkupLock());
-  for (std::int32_t i = 0; i < document->SegmentCount(); ++i) {
-    const KSegment* segment = document->SegmentAt(i);
-    const QString kind = segment->IsCode() ? QString("code%1").arg(segment->CodeSize()) : QString("data");
-    segments_->addItem(QString("%1  %2  %3  %4")
-                           .arg(ToQString(document->TextOf(segment->Start()).View()))
-                           .arg(ToQString(document->TextOf(segment->End()).View()))
-                           .arg(kind, -6)
-                           .arg(ToQString(segment->Name())));
-  }
-}
-
-void FilePane::RefreshLog() {
-  FileDocument* document = attached_.load();
-  if (document == nullptr) return;
-  const std::vector<LogLine> lines = document->GetLog().Lines();
-  log_->clear();
-  QTextCharFormat plain;
-  QTextCharFormat error;
-  error.setForeground(QColor(255, 0, 0));
-  QTextCursor cursor(log_->document());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) cursor.insertBlock();
-    cursor.insertText(ToQString(lines[i].text), lines[i].style == kLogStyleError ? error : plain);
-  }
-  log_->moveCursor(QTextCursor::End);
 }
 
 }  // namespace kv::ui

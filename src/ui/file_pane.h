@@ -13,10 +13,18 @@
 //
 // While the parse runs (when the document's ParsingPopup option is on) a
 // popup names the file and offers to cancel the parse; the panes are
-// disabled meanwhile. The file window shows its button bar, the listing
-// above the log and the status bar below; messages for the listing (and every
-// message for the window's descendants) go on to it. Interface thread,
-// except where a member says otherwise.
+// disabled meanwhile.
+//
+// The window is made of docked panes, in this order: the main pane (210:
+// the listing, and the on-line comment pane on its right, hidden at first),
+// the button bar (201, top), the status bar (213, bottom), the low pane (230,
+// bottom: the dump tab beside the log tabs) and the side tabs (220, left or
+// right, their strip on the window's outer edge). The panes behind the tabs
+// come from file_pane_tabs.h; those that are DocumentViews get the document
+// and the window's messages. Messages for the listing (and every message for
+// the window's descendants) go on to it. Escape asks to cancel a running
+// parse or find before any pane sees the key. Interface thread, except where
+// a member says otherwise.
 #pragma once
 
 #include <QWidget>
@@ -24,11 +32,12 @@
 #include <memory>
 #include <mutex>
 
-#include "document/document_window.h"
-#include "session/tab_lamps.h"
+#include <vector>
 
-class QListWidget;
-class QPlainTextEdit;
+#include "document/document_window.h"
+#include "session/pane_layout.h"
+#include "session/tab_lamps.h"
+#include "ui/file_pane_tabs.h"
 
 namespace kv {
 class FileDocument;
@@ -38,6 +47,10 @@ class Session;
 namespace kv::ui {
 
 class ParsingPopup;
+class BPane;
+class BSplitter;
+class BTabber;
+class DocumentView;
 class FileDizaPane;
 class FileButtonBar;
 class FileStatusBar;
@@ -82,6 +95,16 @@ class FilePane final : public QWidget, public DocumentWindow {
   void Repaint() override;
   void ShowListing() override;
 
+  // The panes by their ids (210, 212, 201, 213, 230, 220), else null.
+  BPane* PaneById(std::uint32_t id) const;
+  BTabber* SideTabs() const { return side_; }
+  BSplitter* LowPane() const { return low_; }
+  BTabber* DumpTabs() const { return longTab_; }
+  BTabber* LogTabs() const { return shortTab_; }
+  // The layout as the options keep it (what 0x5E20 code 2 writes).
+  FileLayout CurrentLayout() const;
+  void ApplyLayout(const FileLayout& layout);
+
   // The parsing popup while it is shown, else null.
   ParsingPopup* Popup() const { return popup_; }
   // The lamp colour the tab shows while the document's work runs.
@@ -99,27 +122,42 @@ class FilePane final : public QWidget, public DocumentWindow {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void OnMessage(const Message& message, Route route);
   void PostLogChanged();
-  void RefreshLog();
-  void RefreshSegments();
+  void BuildPanes();
+  void AddTabs(BTabber* tabber, const std::vector<FilePaneTab>& tabs, std::uint32_t (TabShade::*color)());
+  void SetPanesEnabled(bool enabled);
+  void OnOptions(const Message& message);
+  void AskCancelParse();
   void OpenParsingPopup();
   void ShowCursorInStatus();
   void StatusFieldClicked(int field);
 
   std::atomic<FileDocument*> attached_{nullptr};
   std::unique_ptr<FileDocument> document_;
-  QListWidget* segments_;  // kept for the tab list and the tests; not shown
   FileButtonBar* bar_;
   FileDizaPane* listing_;
-  QPlainTextEdit* log_;
   FileStatusBar* status_;
+  BPane* main_ = nullptr;
+  BPane* oncomment_ = nullptr;
+  BPane* barPane_ = nullptr;
+  BPane* statusPane_ = nullptr;
+  BSplitter* low_ = nullptr;
+  BTabber* longTab_ = nullptr;
+  BTabber* shortTab_ = nullptr;
+  BTabber* side_ = nullptr;
+  std::vector<FilePaneTab> dumpTabs_;
+  std::vector<FilePaneTab> lowTabs_;
+  std::vector<FilePaneTab> sideTabs_;
+  std::vector<DocumentView*> views_;
+  ActiveFindPanes* findPanes_ = nullptr;
+  TabShade shade_;
   ParsingPopup* popup_ = nullptr;
   TabLamps lamps_;
-  bool segmentsRefreshQueued_ = false;
   std::atomic<bool> logChangePosted_{false};
   std::mutex statusMutex_;
   StringW pendingStatus_;

@@ -111,6 +111,7 @@ class ListingTest : public QObject {
   void shiftSelectionGrowsAndIsFixed();
   void aClickOnTheFlagColumnTogglesTheBookmark();
   void aClickOnAnOperandFollowsIt();
+  void aListingWithoutDocumentPaintsEmptyRows();
   void theCollapseGutterTogglesTheCollapse();
   void aHiddenDumpZoneMovesTheBodyLeft();
   void makerCommandsAtTheCursor_data();
@@ -254,6 +255,16 @@ void ListingTest::aClickOnAnOperandFollowsIt() {
   QTest::qWait(20);
   QCOMPARE(f.RowAddress(f.Cursor()), kCode);
   QCOMPARE(f.pane.HighlightText(), QString::fromStdU16String(text.substr(static_cast<std::size_t>(column) - 4, 8)));
+}
+
+void ListingTest::aListingWithoutDocumentPaintsEmptyRows() {
+  FileDizaPane pane;
+  pane.resize(600, 300);
+  pane.show();
+  const QImage picture = pane.grab().toImage();
+  QVERIFY(!picture.isNull());
+  QVERIFY(pane.Page().Rows() > 0);
+  QVERIFY(!pane.Command(kv::kCmdGoTo));
 }
 
 void ListingTest::theCollapseGutterTogglesTheCollapse() {

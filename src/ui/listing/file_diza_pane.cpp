@@ -350,7 +350,8 @@ void FileDizaPane::ZoneCollapseEdge(std::int32_t row, bool end) {
 }
 
 BZoneLine* FileDizaPane::FillRow(int row) {
-  if (row < 0 || row >= page_.Rows()) return nullptr;
+  // Without a document the page has its size but no rows.
+  if (row < 0 || row >= page_.Rows() || Document() == nullptr) return nullptr;
   const PageRow& line = page_.Row(row);
   DizaRowView view;
   view.row = &line;
