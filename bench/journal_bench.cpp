@@ -5,12 +5,11 @@
 // The two must run at the same speed within noise.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "listing/diza.h"
+#include "big_markup.h"
 #include "state/state_fixture.h"
 
 namespace {
@@ -20,30 +19,12 @@ using namespace kv::state_test;
 
 constexpr std::int32_t kRegions = 1'000'000;
 constexpr std::int32_t kNames = 200'000;
-constexpr Address kBase = 0x10000000;
 
-void BigParse(FileDocument& document) {
-  document.AddSegment(32, kBase, 0, 0x10000, std::int64_t{kRegions} * 16 + 0x1000);
-}
+void BigParse(FileDocument& document) { bench_support::AddBigSegment(document, kRegions, 0x10000); }
 
 void Writes(FileDocument& document, std::uint32_t round) {
-  DizaTable* table = DizaTable::Of(document);
-  // Every record changes each round, so every write is a reported change.
-  const std::uint32_t a = (round & 1) != 0 ? DizaDataRecord(2, 4, false) : DizaCodeRecord(32);
-  const std::uint32_t b = (round & 1) != 0 ? DizaCodeRecord(32) : DizaDataRecord(2, 4, false);
-  for (std::int32_t i = 0; i < kRegions; ++i) {
-    LockGuard markup(document.MarkupLock());
-    table->Put(kBase + std::int64_t{i} * 16, (i & 1) != 0 ? a : b);
-  }
-  document.Names().Clear();
-  char16_t text[16];
-  for (std::int32_t i = 0; i < kNames; ++i) {
-    const Address address = kBase + std::int64_t{i} * 80;
-    char ascii[16];
-    std::snprintf(ascii, sizeof ascii, "sub_%08llX", static_cast<unsigned long long>(address));
-    for (int k = 0; k < 13; ++k) text[k] = static_cast<char16_t>(ascii[k]);
-    document.Names().AddName(address, text, kNameKindFunction);
-  }
+  bench_support::PutBigRegions(document, kRegions, round);
+  bench_support::PutBigNames(document, kNames);
 }
 
 void Run(benchmark::State& state, bool listened) {

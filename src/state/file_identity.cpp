@@ -63,7 +63,12 @@ std::uint64_t ContentHash(const BFileIO& file, const std::atomic<bool>* stop) {
   return hash != 0 ? hash : 1;
 }
 
-IdentityMatch MatchIdentity(const FileIdentity& saved, const FileIdentity& now, const BFileIO& file,
+bool NeedsContentHash(const FileIdentity& saved, const FileIdentity& now) {
+  return saved.size == now.size && saved.sampleHash == now.sampleHash && saved.modifiedNs != now.modifiedNs &&
+         saved.contentHash != 0;
+}
+
+IdentityMatch MatchIdentity(const FileIdentity& saved, const FileIdentity& now, std::uint64_t contentHash,
                             std::string* why) {
   if (saved.size != now.size) {
     *why = "its size changed from " + std::to_string(saved.size) + " to " + std::to_string(now.size) + " bytes";
@@ -74,7 +79,7 @@ IdentityMatch MatchIdentity(const FileIdentity& saved, const FileIdentity& now, 
     return IdentityMatch::kChanged;
   }
   if (saved.modifiedNs == now.modifiedNs) return IdentityMatch::kSame;
-  if (saved.contentHash != 0 && saved.contentHash == ContentHash(file)) return IdentityMatch::kSame;
+  if (NeedsContentHash(saved, now) && saved.contentHash == contentHash) return IdentityMatch::kSame;
   *why = "it was modified after the state was saved";
   return IdentityMatch::kChanged;
 }

@@ -31,10 +31,13 @@ FileIdentity IdentifyFile(const BFileIO& file, const std::string& path);
 std::uint64_t ContentHash(const BFileIO& file, const std::atomic<bool>* stop = nullptr);
 
 enum class IdentityMatch { kSame, kChanged };
-// Compares a saved identity with the file now; makes the content hash of
-// file only when the samples agree and the times differ. why gets the reason
-// of kChanged.
-IdentityMatch MatchIdentity(const FileIdentity& saved, const FileIdentity& now, const BFileIO& file,
+// True when only the whole content can tell: the size and the samples
+// agree, the times do not, and the saved identity has the content's hash.
+bool NeedsContentHash(const FileIdentity& saved, const FileIdentity& now);
+// Compares a saved identity with the file now; contentHash is the file's
+// ContentHash, made by the caller when NeedsContentHash (ignored otherwise).
+// why gets the reason of kChanged.
+IdentityMatch MatchIdentity(const FileIdentity& saved, const FileIdentity& now, std::uint64_t contentHash,
                             std::string* why);
 
 }  // namespace kv

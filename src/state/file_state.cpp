@@ -137,6 +137,12 @@ StateHeader FileState::ReadHeader() {
 
 void FileState::ReadMarkup(MarkupSnapshot& snapshot, std::vector<StoredChange>& changes) {
   try {
+    {
+      // Room for the records first: grown part by part, five million regions
+      // would be copied a few times over. length() reads no blob.
+      SqliteStatement sizes(*db_, "SELECT kind, sum(length(data)) - 8 * count(*) FROM parts GROUP BY kind");
+      while (sizes.Step()) ReserveRecords(static_cast<PartKind>(sizes.Int(0)), sizes.Int(1), snapshot);
+    }
     SqliteStatement parts(*db_, "SELECT kind, data FROM parts ORDER BY kind, idx");
     while (parts.Step()) DecodePart(static_cast<PartKind>(parts.Int(0)), parts.Blob(1), snapshot);
     snapshot.historyRead = static_cast<std::int32_t>(db_->QueryInt("SELECT value FROM meta WHERE key = 'history_read'"));

@@ -1,13 +1,17 @@
 #include "state/state_folder.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "config/options.h"
 #include "state/state_hash.h"
@@ -94,6 +98,47 @@ void RemoveState(const std::string& path) {
   std::remove(path.c_str());
   std::remove((path + "-wal").c_str());
   std::remove((path + "-shm").c_str());
+}
+
+namespace {
+
+// Reads the pages of the open file fd that mincore says are not in memory,
+// in runs of up to kRun bytes.
+void ReadMissingPages(int fd, std::int64_t size, const std::atomic<bool>* stop) {
+  constexpr std::int64_t kRun = 1 << 20;
+  const std::int64_t page = sysconf(_SC_PAGESIZE);
+  void* map = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) return;
+  std::vector<unsigned char> resident(static_cast<std::size_t>((size + page - 1) / page));
+  const bool known = mincore(map, static_cast<std::size_t>(size), resident.data()) == 0;
+  munmap(map, static_cast<std::size_t>(size));
+  std::vector<char> buffer(static_cast<std::size_t>(kRun));
+  for (std::int64_t at = 0; at < size;) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
+    if (known && (resident[static_cast<std::size_t>(at / page)] & 1) != 0) {
+      at += page;
+      continue;
+    }
+    // A run ends at the next page already in memory.
+    std::int64_t end = at + page;
+    while (end < size && end - at < kRun && !(known && (resident[static_cast<std::size_t>(end / page)] & 1) != 0)) {
+      end += page;
+    }
+    if (pread(fd, buffer.data(), static_cast<std::size_t>(std::min(end, size) - at), at) <= 0) return;
+    at = end;
+  }
+}
+
+}  // namespace
+
+void PrefetchState(const std::string& path, const std::atomic<bool>* stop) {
+  for (const std::string& file : {path, path + "-wal"}) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0) ReadMissingPages(fd, info.st_size, stop);
+    close(fd);
+  }
 }
 
 }  // namespace kv

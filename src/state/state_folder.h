@@ -13,6 +13,7 @@
 // files, to "<state>.<why>-<UTC time>" beside it.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace kv {
@@ -31,5 +32,14 @@ std::string StatePathFor(const std::string& folder, const std::string& filePath)
 std::string SetAside(const std::string& path, const std::string& why, std::string* error);
 // Removes the state at path with its WAL and shared-memory files.
 void RemoveState(const std::string& path);
+// Reads what is not yet in memory of the state at path and its WAL, in
+// long runs, so that the system keeps it. SQLite reads a snapshot a page at a
+// time in the order of its overflow chains, and the pages of a snapshot
+// written over an older one lie scattered through the file: read that way
+// from the disk, a state of a hundred megabytes costs a second of seeks,
+// read through it costs a few tens of milliseconds. (posix_fadvise's hint is
+// not honoured everywhere; a read is.) Stops early when stop is set; fails
+// quietly, as SQLite then reads what is missing itself.
+void PrefetchState(const std::string& path, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace kv

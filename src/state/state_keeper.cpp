@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "config/ini_file.h"
 #include "document/file_document.h"
@@ -61,12 +63,32 @@ std::string ParameterDifference(const StateParameters& saved, const StateParamet
   return std::string();
 }
 
+// The ContentHash of file, made on a thread of its own (or when asked, if no
+// thread can be started).
+std::future<std::uint64_t> HashContentAside(const BFileIO& file) {
+  try {
+    return std::async(std::launch::async, [&file] { return ContentHash(file); });
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, [&file] { return ContentHash(file); });
+  }
+}
+
 }  // namespace
 
 StateKeeper::StateKeeper(FileDocument& document, std::string path, bool restore)
-    : document_(document), path_(std::move(path)), restore_(restore) {}
+    : document_(document), path_(std::move(path)), restore_(restore) {
+  // The keeper comes while the parse run works: the state is read into
+  // memory meanwhile.
+  if (restore_) {
+    try {
+      prefetcher_ = std::thread([this] { PrefetchState(path_, &stopPrefetch_); });
+    } catch (const std::system_error&) {
+    }
+  }
+}
 
 StateKeeper::~StateKeeper() {
+  StopPrefetch();
   StopContentHash();
   document_.AttachJournal(nullptr);
   if (state_ != nullptr && state_->InGroup()) {
@@ -161,6 +183,8 @@ StateHeader StateKeeper::HeaderNow() {
 }
 
 void StateKeeper::OnParseReady() {
+  // What is left of the read costs less now than SQLite's page by page.
+  if (prefetcher_.joinable()) prefetcher_.join();
   if (closed_ || state_ != nullptr || document_.File() == nullptr) return;
   if (!TakeOwnership()) {
     document_.Log(u"The saved state %s is used by another document: this document's changes are not saved.",
@@ -211,21 +235,40 @@ bool StateKeeper::TryRestore(FileState& state, Refusal* refusal) {
     *refusal = {"refused", refused.what()};
     return false;
   }
+  const std::string notApplied = "The saved state " + path_ + " is not applied: ";
   std::string why;
-  if (MatchIdentity(header.identity, identity_, *document_.File(), &why) == IdentityMatch::kChanged) {
-    *refusal = {"stale", "The saved state " + path_ + " is not applied: the file changed since (" + why + ")"};
+  // A touched file is told by its whole content, hashed aside while the
+  // state is read: the read is lost only when the file did change.
+  std::future<std::uint64_t> content;
+  if (NeedsContentHash(header.identity, identity_)) {
+    content = HashContentAside(*document_.File());
+  } else if (MatchIdentity(header.identity, identity_, 0, &why) == IdentityMatch::kChanged) {
+    *refusal = {"stale", notApplied + "the file changed since (" + why + ")"};
     return false;
   }
-  if (const std::string difference = ParameterDifference(header.parameters, ParametersNow()); !difference.empty()) {
-    *refusal = {"other", "The saved state " + path_ + " is not applied: " + difference};
-    return false;
-  }
+  const std::string difference = ParameterDifference(header.parameters, ParametersNow());
   MarkupSnapshot snapshot;
   std::vector<StoredChange> changes;
-  try {
-    state.ReadMarkup(snapshot, changes);
-  } catch (const StateRefused& refused) {
-    *refusal = {"refused", refused.what()};
+  std::string damage;
+  if (difference.empty()) {
+    try {
+      state.ReadMarkup(snapshot, changes);
+    } catch (const StateRefused& refused) {
+      damage = refused.what();
+    }
+  }
+  // The verdicts in their order of weight: another file, other parameters,
+  // a damaged state.
+  if (content.valid() && MatchIdentity(header.identity, identity_, content.get(), &why) == IdentityMatch::kChanged) {
+    *refusal = {"stale", notApplied + "the file changed since (" + why + ")"};
+    return false;
+  }
+  if (!difference.empty()) {
+    *refusal = {"other", notApplied + difference};
+    return false;
+  }
+  if (!damage.empty()) {
+    *refusal = {"refused", damage};
     return false;
   }
   identity_.contentHash = header.identity.contentHash;
@@ -263,6 +306,11 @@ void StateKeeper::WriteContentHashWhenMade() {
   identity_.contentHash = made;
   state_->WriteContentHash(made);
   hashWritten_ = true;
+}
+
+void StateKeeper::StopPrefetch() {
+  stopPrefetch_.store(true);
+  if (prefetcher_.joinable()) prefetcher_.join();
 }
 
 void StateKeeper::StopContentHash() {
@@ -337,6 +385,7 @@ void StateKeeper::Close(StateCloseChoice choice) {
     if (hasher_.joinable()) hasher_.join();
     SaveIfStale();
   }
+  StopPrefetch();
   StopContentHash();
   document_.AttachJournal(nullptr);
   const bool owned = state_ != nullptr;

@@ -2,15 +2,18 @@
 //
 // Made by the open flow (open_state.h) for a document whose main parser has
 // an identifier, with the state's path and whether the user wants a saved
-// state restored. Nothing happens until the parse run ends ready
-// (OnParseReady, interface thread):
+// state restored. While the parse run works, a thread of the keeper's reads
+// a state to restore into memory (state_folder.h: PrefetchState). Nothing
+// else happens until the parse run ends ready (OnParseReady, interface
+// thread):
 // - a second document of the same file finds the state in use (a lock held
 //   by the first keeper, also across processes) and saves nothing;
 // - a state that cannot be read is refused, set aside and replaced by a new
 //   one; so is one made of another version of the file or with other open
 //   parameters: the user's work is never overwritten;
 // - a state to restore is read whole and checked before anything of it is
-//   used, then laid over the parse run's markup with its changes replayed;
+//   used, then laid over the parse run's markup with its changes replayed; a
+//   touched file's content is hashed on another thread during the read;
 //   the document is flagged restored when the state holds the scans' results
 //   (otherwise the scans run as after any parse);
 // - otherwise the parse run's markup is saved as the snapshot.
@@ -103,6 +106,7 @@ class StateKeeper final : public DocumentSavedState, public MarkupJournal {
   // Writes the content hash once the thread has made it.
   void WriteContentHashWhenMade();
   void StopContentHash();
+  void StopPrefetch();
 
   FileDocument& document_;
   std::string path_;
@@ -121,6 +125,9 @@ class StateKeeper final : public DocumentSavedState, public MarkupJournal {
   std::atomic<bool> stopHash_{false};
   std::atomic<std::uint64_t> hashed_{0};
   bool hashWritten_ = false;
+  // Reads the state into memory while the parse run works (restore only).
+  std::thread prefetcher_;
+  std::atomic<bool> stopPrefetch_{false};
 };
 
 }  // namespace kv

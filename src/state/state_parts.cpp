@@ -7,6 +7,9 @@
 namespace kv {
 namespace {
 
+constexpr std::size_t kRecordBytes = 8 + 4;
+constexpr std::size_t kRangeBytes = 8 + 8 + 4;
+
 class PartWriter {
  public:
   PartWriter(PartKind kind, const PartSink& sink) : kind_(kind), sink_(sink) { buffer_.reserve(kPartBytes + 4096); }
@@ -73,84 +76,94 @@ class PartReader {
   std::size_t at_ = 0;
 };
 
-void WriteRecords(PartKind kind, const std::vector<SavedRecord>& records, const PartSink& sink) {
+// One record of each shape, written and read field by field in the order
+// of the header's table.
+void Put(PartWriter& writer, const SavedRecord& r) {
+  writer.I64(r.address);
+  writer.U32(r.value);
+}
+void Put(PartWriter& writer, const SavedRange& r) {
+  writer.I64(r.start);
+  writer.I64(r.end);
+  writer.U32(r.value);
+}
+void Put(PartWriter& writer, const SavedText& t) {
+  writer.I64(t.address);
+  writer.U32(t.value);
+  writer.Text(t.text);
+}
+
+void Get(PartReader& reader, SavedRecord& r) {
+  r.address = reader.I64();
+  r.value = reader.U32();
+}
+void Get(PartReader& reader, SavedRange& r) {
+  r.start = reader.I64();
+  r.end = reader.I64();
+  r.value = reader.U32();
+}
+void Get(PartReader& reader, SavedText& t) {
+  t.address = reader.I64();
+  t.value = reader.U32();
+  t.text = reader.Text();
+}
+
+template <class Record>
+void WriteAll(PartKind kind, const std::vector<Record>& records, const PartSink& sink) {
   PartWriter writer(kind, sink);
-  for (const SavedRecord& r : records) {
+  for (const Record& record : records) {
     writer.BeginRecord();
-    writer.I64(r.address);
-    writer.U32(r.value);
+    Put(writer, record);
   }
   writer.Flush();
 }
 
-void WriteRanges(PartKind kind, const std::vector<SavedRange>& ranges, const PartSink& sink) {
-  PartWriter writer(kind, sink);
-  for (const SavedRange& r : ranges) {
-    writer.BeginRecord();
-    writer.I64(r.start);
-    writer.I64(r.end);
-    writer.U32(r.value);
+template <class Record>
+void ReadAll(PartReader& reader, std::vector<Record>& out) {
+  while (!reader.AtEnd()) {
+    Get(reader, out.emplace_back());
   }
-  writer.Flush();
-}
-
-void WriteTexts(PartKind kind, const std::vector<SavedText>& texts, const PartSink& sink) {
-  PartWriter writer(kind, sink);
-  for (const SavedText& t : texts) {
-    writer.BeginRecord();
-    writer.I64(t.address);
-    writer.U32(t.value);
-    writer.Text(t.text);
-  }
-  writer.Flush();
 }
 
 }  // namespace
 
 void EncodeParts(const MarkupSnapshot& snapshot, const PartSink& sink) {
-  WriteRecords(PartKind::kRegions, snapshot.regions, sink);
-  WriteTexts(PartKind::kNames, snapshot.names, sink);
-  WriteTexts(PartKind::kLineComments, snapshot.lineComments, sink);
-  WriteTexts(PartKind::kOnlineComments, snapshot.onlineComments, sink);
-  WriteTexts(PartKind::kBookmarks, snapshot.bookmarks, sink);
-  WriteRanges(PartKind::kCollapses, snapshot.collapses, sink);
-  WriteRecords(PartKind::kStrings, snapshot.strings, sink);
-  WriteRanges(PartKind::kReferences, snapshot.references, sink);
-  WriteRecords(PartKind::kHistory, snapshot.history, sink);
+  WriteAll(PartKind::kRegions, snapshot.regions, sink);
+  WriteAll(PartKind::kNames, snapshot.names, sink);
+  WriteAll(PartKind::kLineComments, snapshot.lineComments, sink);
+  WriteAll(PartKind::kOnlineComments, snapshot.onlineComments, sink);
+  WriteAll(PartKind::kBookmarks, snapshot.bookmarks, sink);
+  WriteAll(PartKind::kCollapses, snapshot.collapses, sink);
+  WriteAll(PartKind::kStrings, snapshot.strings, sink);
+  WriteAll(PartKind::kReferences, snapshot.references, sink);
+  WriteAll(PartKind::kHistory, snapshot.history, sink);
+}
+
+void ReserveRecords(PartKind kind, std::int64_t bytes, MarkupSnapshot& snapshot) {
+  if (bytes <= 0) return;
+  const auto size = static_cast<std::size_t>(bytes);
+  switch (kind) {
+    case PartKind::kRegions: snapshot.regions.reserve(size / kRecordBytes); return;
+    case PartKind::kStrings: snapshot.strings.reserve(size / kRecordBytes); return;
+    case PartKind::kHistory: snapshot.history.reserve(size / kRecordBytes); return;
+    case PartKind::kCollapses: snapshot.collapses.reserve(size / kRangeBytes); return;
+    case PartKind::kReferences: snapshot.references.reserve(size / kRangeBytes); return;
+    default: return;
+  }
 }
 
 void DecodePart(PartKind kind, std::string_view part, MarkupSnapshot& snapshot) {
   PartReader reader(part);
-  auto records = [&](std::vector<SavedRecord>& out) {
-    while (!reader.AtEnd()) {
-      const Address address = reader.I64();
-      out.push_back({address, reader.U32()});
-    }
-  };
-  auto ranges = [&](std::vector<SavedRange>& out) {
-    while (!reader.AtEnd()) {
-      const Address start = reader.I64();
-      const Address end = reader.I64();
-      out.push_back({start, end, reader.U32()});
-    }
-  };
-  auto texts = [&](std::vector<SavedText>& out) {
-    while (!reader.AtEnd()) {
-      const Address address = reader.I64();
-      const std::uint32_t value = reader.U32();
-      out.push_back({address, value, reader.Text()});
-    }
-  };
   switch (kind) {
-    case PartKind::kRegions: records(snapshot.regions); return;
-    case PartKind::kNames: texts(snapshot.names); return;
-    case PartKind::kLineComments: texts(snapshot.lineComments); return;
-    case PartKind::kOnlineComments: texts(snapshot.onlineComments); return;
-    case PartKind::kBookmarks: texts(snapshot.bookmarks); return;
-    case PartKind::kCollapses: ranges(snapshot.collapses); return;
-    case PartKind::kStrings: records(snapshot.strings); return;
-    case PartKind::kReferences: ranges(snapshot.references); return;
-    case PartKind::kHistory: records(snapshot.history); return;
+    case PartKind::kRegions: ReadAll(reader, snapshot.regions); return;
+    case PartKind::kNames: ReadAll(reader, snapshot.names); return;
+    case PartKind::kLineComments: ReadAll(reader, snapshot.lineComments); return;
+    case PartKind::kOnlineComments: ReadAll(reader, snapshot.onlineComments); return;
+    case PartKind::kBookmarks: ReadAll(reader, snapshot.bookmarks); return;
+    case PartKind::kCollapses: ReadAll(reader, snapshot.collapses); return;
+    case PartKind::kStrings: ReadAll(reader, snapshot.strings); return;
+    case PartKind::kReferences: ReadAll(reader, snapshot.references); return;
+    case PartKind::kHistory: ReadAll(reader, snapshot.history); return;
   }
   throw StateDamage("the state holds a part of an unknown kind");
 }

@@ -44,6 +44,9 @@ using PartSink = std::function<void(PartKind kind, std::int32_t index, std::stri
 
 // Calls sink for every part of snapshot, kind after kind.
 void EncodeParts(const MarkupSnapshot& snapshot, const PartSink& sink);
+// Makes room in snapshot for the records of a kind whose parts hold bytes
+// without their hashes (records of fixed size only: the others grow).
+void ReserveRecords(PartKind kind, std::int64_t bytes, MarkupSnapshot& snapshot);
 // Adds the records of one part to snapshot; throws StateDamage.
 void DecodePart(PartKind kind, std::string_view part, MarkupSnapshot& snapshot);
 

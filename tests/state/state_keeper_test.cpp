@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -205,6 +206,35 @@ TEST_F(StateKeeperTest, AStateOfAChangedFileIsNotApplied) {
   OpenedDocument fourth(file_.Path(), State());
   EXPECT_TRUE(fourth.Keeper()->Restored()) << fourth.LogText();
   EXPECT_EQ(fourth.Doc().Names().AddressOfName(u"kept"), 0x401040);
+}
+
+TEST_F(StateKeeperTest, AFileChangedBetweenItsSamplesIsToldByItsWholeContent) {
+  // Larger than the samples of the identity cover: a byte between two of
+  // them changes only the hash of the whole content.
+  std::vector<std::uint8_t> bytes(3 << 20);
+  for (std::size_t i = 0; i < bytes.size(); i += FileBytes().size()) {
+    const std::vector<std::uint8_t> block = FileBytes(static_cast<std::uint8_t>(i >> 16));
+    std::copy(block.begin(), block.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  test_support::TempFile big("/tmp/kvkeeper-big-XXXXXX", bytes);
+  {
+    OpenedDocument first(big.Path(), State());
+    first.Doc().Names().AddName(0x401020, u"helper");
+    first.Close();
+  }
+  bytes[(1 << 20) + 10000] ^= 0xFF;
+  std::ofstream(big.Path(), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  utimbuf later{2000000000, 2000000000};
+  ASSERT_EQ(utime(big.Path().c_str(), &later), 0);
+  OpenedDocument second(big.Path(), State());
+  EXPECT_FALSE(second.Keeper()->Restored());
+  const std::string log = second.LogText();
+  EXPECT_NE(log.find("is not applied: the file changed since (it was modified after the state was saved)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(second.Doc().Names().AddressOfName(u"helper"), kNoAddress);
+  EXPECT_EQ(folder_.Files("file.kvstate.stale-").size(), 1u);
 }
 
 TEST_F(StateKeeperTest, DiscardRemovesTheStateAndNoRestoreKeepsTheOldOneAside) {
