@@ -57,6 +57,12 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+// Other spellings of named keys, and the one a pressed key gets.
+constexpr std::pair<std::string_view, std::string_view> kKeyAliases[] = {
+    {"Insert", "Ins"}, {"Delete", "Del"}, {"Escape", "Esc"}, {"PageUp", "PgUp"}, {"PageDown", "PgDown"},
+    {"PgDn", "PgDown"}, {"Ins", "Ins"}, {"Del", "Del"}, {"Esc", "Esc"}, {"PgUp", "PgUp"}, {"PgDown", "PgDown"},
+};
+
 }  // namespace
 
 std::string KeyTable::Canonical(std::string_view key) {
@@ -82,11 +88,12 @@ std::string KeyTable::Canonical(std::string_view key) {
     break;
   }
   if (name.empty()) return {};
-  if (name.size() == 1) {
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  } else {
-    // Named keys: first letter upper, the rest as given ("PgUp", "F3").
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  // Named keys: first letter upper, the rest as given ("PgUp", "F3"); the
+  // long names of the editing keys are spelled as the window layer spells a
+  // pressed key.
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  for (const auto& [alias, spelled] : kKeyAliases) {
+    if (SameLetters(name, alias)) name = spelled;
   }
   std::string canonical;
   if (ctrl) canonical += "Ctrl+";

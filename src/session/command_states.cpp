@@ -37,7 +37,7 @@ bool ListingCursor::OnBytesLine() const {
 }
 
 ListingCursor CursorOfPage(FileDocument& document, const WalkPage& page, Address clickAddress,
-                           const PageSelection* selection) {
+                           const PageSelection* selection, std::int64_t rowBytes) {
   ListingCursor cursor;
   if (selection != nullptr &&
       selection->ByteRange(document, &cursor.selectionStart, &cursor.selectionLength)) {
@@ -47,9 +47,12 @@ ListingCursor CursorOfPage(FileDocument& document, const WalkPage& page, Address
   if (cursor.line.IsEmpty()) return cursor;
   cursor.address = cursor.line.address;
   if (clickAddress == kNoAddress || clickAddress < cursor.line.address) return cursor;
-  LockGuard markup(document.MarkupLock());
-  DizaTable* table = DizaTable::Of(document);
-  const std::int64_t length = table != nullptr ? table->LineLength(cursor.line.address) : 0;
+  std::int64_t length = rowBytes;
+  if (length < 0) {
+    LockGuard markup(document.MarkupLock());
+    DizaTable* table = DizaTable::Of(document);
+    length = table != nullptr ? table->LineLength(cursor.line.address) : 0;
+  }
   if (clickAddress - cursor.line.address < length) cursor.address = clickAddress;
   return cursor;
 }

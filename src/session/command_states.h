@@ -66,9 +66,11 @@ struct ListingCursor {
 // caller's to add): the cursor row's position, and as the address the click
 // address when it lies in the bytes of the cursor row's line, else the row's
 // address (-1 without a cursor row); the selection's state and byte range
-// when one is given.
+// when one is given. rowBytes is the number of bytes the painted cursor row
+// shows, when the caller has it: a line of no region record (a segment's
+// default dump) has no length in the region table.
 ListingCursor CursorOfPage(FileDocument& document, const WalkPage& page, Address clickAddress,
-                           const PageSelection* selection = nullptr);
+                           const PageSelection* selection = nullptr, std::int64_t rowBytes = -1);
 
 class ListingCommandStates {
  public:

@@ -17,7 +17,12 @@ app::AppPaths TestPaths() {
   static QTemporaryDir folder;
   const QString path = folder.filePath("korvane.ini");
   QFile options(path);
-  if (options.open(QIODevice::WriteOnly | QIODevice::Truncate)) options.write("[SaveData]\nSaveFileData=Never\n");
+  // Saved states go to this process's own folder: a state one test leaves
+  // behind must not be laid over another test's file.
+  const QByteArray savers = folder.filePath("Savers").toUtf8();
+  if (options.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    options.write("[SaveData]\nSaveFileData=Never\nSaverDir=" + savers + "\n");
+  }
   return app::AppPaths{path.toStdString(), std::string(KORVANE_PARSER_DIR)};
 }
 

@@ -112,6 +112,7 @@ class ListingTest : public QObject {
   void aClickOnTheFlagColumnTogglesTheBookmark();
   void aClickOnAnOperandFollowsIt();
   void aListingWithoutDocumentPaintsEmptyRows();
+  void goingToAByteInsideALineActsOnThatByte();
   void theCollapseGutterTogglesTheCollapse();
   void aHiddenDumpZoneMovesTheBodyLeft();
   void makerCommandsAtTheCursor_data();
@@ -255,6 +256,17 @@ void ListingTest::aClickOnAnOperandFollowsIt() {
   QTest::qWait(20);
   QCOMPARE(f.RowAddress(f.Cursor()), kCode);
   QCOMPARE(f.pane.HighlightText(), QString::fromStdU16String(text.substr(static_cast<std::size_t>(column) - 4, 8)));
+}
+
+void ListingTest::goingToAByteInsideALineActsOnThatByte() {
+  Fixture f;
+  const Address inside = kData + 0x105;
+  QVERIFY(f.pane.GoToAddress(inside));
+  QVERIFY(f.RowAddress(f.Cursor()) < inside);
+  QCOMPARE(f.pane.CursorAddress(), inside);
+  // The string maker starts at that byte.
+  QVERIFY(f.pane.Command(kv::kCmdAsciiz));
+  QCOMPARE(kv::DizaKind(f.RecordAt(inside)), kv::kDizaString);
 }
 
 void ListingTest::aListingWithoutDocumentPaintsEmptyRows() {

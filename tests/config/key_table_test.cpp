@@ -19,7 +19,10 @@ TEST(KeyTableTest, KeysAreCanonical) {
   };
   for (const Case& c : {Case{"ctrl+f", "Ctrl+F"}, Case{"Shift+Ctrl+F3", "Ctrl+Shift+F3"}, Case{"g", "G"},
                         Case{";", ";"}, Case{"Alt+Left", "Alt+Left"}, Case{"Meta+shift+alt+control+x", "Ctrl+Alt+Shift+Meta+X"},
-                        Case{"Ctrl++", "Ctrl++"}, Case{"+", "+"}, Case{"Hyper+X", ""}, Case{"Ctrl+", ""}, Case{"", ""}}) {
+                        Case{"Ctrl++", "Ctrl++"}, Case{"+", "+"}, Case{"Hyper+X", ""}, Case{"Ctrl+", ""}, Case{"", ""},
+                        // The editing keys as the window spells a pressed key.
+                        Case{"Insert", "Ins"}, Case{"ins", "Ins"}, Case{"Shift+delete", "Shift+Del"},
+                        Case{"PageDown", "PgDown"}, Case{"pgdn", "PgDown"}, Case{"escape", "Esc"}}) {
     EXPECT_EQ(KeyTable::Canonical(c.key), c.canonical) << c.key;
   }
 }
@@ -71,7 +74,8 @@ TEST(KeyTableTest, TheDefaultTableLoadsWholeWithTheUsualKeys) {
     std::uint32_t command;
   };
   for (const Case& c : {Case{"G", kCmdGoTo}, Case{"N", kCmdName}, Case{"C", kCmdCode}, Case{";", kCmdCommentOnline},
-                        Case{"B", kCmdBookmarkToggle}, Case{"X", kCmdReferences}, Case{"Ctrl+F", kCmdFind}}) {
+                        Case{"B", kCmdBookmarkToggle}, Case{"X", kCmdReferences}, Case{"Ctrl+F", kCmdFind},
+                        Case{"Ins", kCmdCommentLine}}) {
     EXPECT_EQ(table.CommandFor(c.key), c.command) << c.key;
   }
   for (const KeyTable::Entry& entry : table.Entries()) EXPECT_FALSE(KeyTable::IsReserved(entry.key)) << entry.key;

@@ -194,6 +194,11 @@ TEST(CommandStatesTest, TheClickAddressCountsOnlyInsideTheCursorLine) {
     EXPECT_EQ(cursor.line, page.Row(c.cursorRow));
     EXPECT_FALSE(cursor.HasSelection());
   }
+  // The painted row's bytes stand for a line the region table has no record
+  // of (a segment's default dump).
+  page.SetCursor(0);
+  EXPECT_EQ(CursorOfPage(doc.Doc(), page, 0x1007, nullptr, 16).address, 0x1007);
+  EXPECT_EQ(CursorOfPage(doc.Doc(), page, 0x1010, nullptr, 16).address, 0x1000);
   // A selection from the mov to the nop after it, as the commands see it.
   PageSelection selection;
   selection.StartAt(DIZA_POS{0x1000, kBody});

@@ -143,6 +143,8 @@ void FileDizaPane::OnMessage(const Message& message) {
       if (message.wParam == 1 && message.lParam != 0) {
         ApplyOptions(*ParamPointer<Options>(message.lParam));
         Refill();
+        // The strips' pushed buttons follow the options.
+        QueueStates();
       }
       break;
     case kMsgFind:
@@ -166,9 +168,15 @@ void FileDizaPane::SegmentsChanged() {
 
 bool FileDizaPane::GoToAddress(Address address) {
   if (Document() == nullptr || !page_.GoToAddress(address)) return false;
-  clickAddress_ = kNoAddress;
   TellSelection(0);
   AfterMove();
+  // An address inside a line (a byte of a dump line) is where the commands
+  // act, as if that byte had been clicked.
+  const PageRow& row = page_.Row(page_.Cursor());
+  const bool inside = row.IsBody() && address > row.position.address &&
+                      address < row.position.address + static_cast<Address>(row.bytes.size());
+  clickAddress_ = inside ? address : kNoAddress;
+  update();
   return true;
 }
 
@@ -191,7 +199,10 @@ void FileDizaPane::TellSelection(std::uint64_t code) {
 ListingCursor FileDizaPane::CursorState() const {
   FileDocument* document = Document();
   if (document == nullptr) return {};
-  ListingCursor cursor = CursorOfPage(*document, page_.Page(), clickAddress_, &page_.Selection());
+  const std::int32_t row = page_.Cursor();
+  const std::int64_t rowBytes =
+      row >= 0 && row < page_.Rows() && page_.Row(row).IsBody() ? static_cast<std::int64_t>(page_.Row(row).bytes.size()) : -1;
+  ListingCursor cursor = CursorOfPage(*document, page_.Page(), clickAddress_, &page_.Selection(), rowBytes);
   cursor.activeFindSlot = findSlot_;
   return cursor;
 }

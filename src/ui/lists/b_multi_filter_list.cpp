@@ -39,6 +39,10 @@ BMultiFilterList::BMultiFilterList(QWidget* parent) : BMultiList(parent), filter
   AddTopWidget(filter_);
 }
 
+// The edit outlives this part of the pane (the window's base deletes it),
+// and it may still say its text changed while it goes.
+BMultiFilterList::~BMultiFilterList() { filter_->disconnect(this); }
+
 void BMultiFilterList::FilterChanged(const QString& text) {
   // The place is read through the rows of the old filter.
   RememberPlace();

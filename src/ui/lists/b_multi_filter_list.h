@@ -22,6 +22,7 @@ class BMultiFilterList : public BMultiList {
   static constexpr int kFilterId = 60913;
 
   explicit BMultiFilterList(QWidget* parent = nullptr);
+  ~BMultiFilterList() override;
 
   QLineEdit* FilterEdit() const { return filter_; }
   const ListRows& Filter() const { return rows_; }

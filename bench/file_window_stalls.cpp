@@ -1,0 +1,220 @@
+// The whole file window while the scans run: does the interface ever stall?
+//
+// A 100 MB file of pseudo-random bytes (KORVANE_STALLS_MB to change it) is
+// opened through the session as 32-bit code with references and string scans
+// on, into a file window of 1920 x 1080 on the offscreen platform, exactly as
+// the program opens a file; the scans start when the parse run ends and name
+// every call target they find, so the names pane holds hundreds of thousands
+// of names. Each iteration then works in the window as a user would, each
+// step posted and handled by the event loop: scrolling the listing (pages,
+// lines, wheel notches), going to an address (the dump pane follows), dragging
+// the side pane's size, switching the side tabs, typing a filter into the
+// names pane and clearing it, hiding and showing the low pane. With
+// KORVANE_STALL_LOG naming a file, it reports the events the stall watch
+// logged over 16 ms and the longest; scans_running tells whether the scans
+// were still at work at the end.
+#include <benchmark/benchmark.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/command_ids.h"
+#include "document/file_document.h"
+#include "scans/refer_scan.h"
+#include "session/activities.h"
+#include "session/open_dialog_model.h"
+#include "session/session.h"
+#include "support/idle_document.h"
+#include "ui/file_pane.h"
+#include "ui/listing/file_diza_pane.h"
+#include "ui/lists/global_name_pane.h"
+#include "ui/panes/b_tabber.h"
+#include "ui/stall_watch.h"
+
+namespace kv {
+namespace {
+
+std::int64_t EnvNumber(const char* name, std::int64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::atoll(text) : fallback;
+}
+
+ui::KorvaneApplication& Application() {
+  static int argc = 1;
+  static char name[] = "korvane_bench_file_window_stalls";
+  static char* argv[] = {name, nullptr};
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static ui::KorvaneApplication application(argc, argv);
+  return application;
+}
+
+class Window {
+ public:
+  Window()
+      : folder_(std::filesystem::temp_directory_path() / ("korvane-stalls-" + std::to_string(::getpid()))),
+        size_(EnvNumber("KORVANE_STALLS_MB", 100) << 20) {
+    std::filesystem::create_directories(folder_ / "parsers");
+    const std::string path = (folder_ / "code.bin").string();
+    {
+      std::ofstream out(path, std::ios::binary);
+      std::mt19937_64 rng(20241214);
+      std::vector<std::uint64_t> chunk(1 << 17);
+      for (std::int64_t done = 0; done < size_; done += 1 << 20) {
+        for (std::uint64_t& word : chunk) word = rng();
+        out.write(reinterpret_cast<const char*>(chunk.data()), 1 << 20);
+      }
+    }
+    std::string error;
+    session_ = std::make_unique<Session>(std::string(), (folder_ / "parsers").string(), &error);
+    session_->Open().fileName = StringW::FromUtf8(path);
+    OpenDialogModel dialog(session_->Parsers(), session_->Open());
+    dialog.Begin();
+    dialog.ChooseCodeSize(32);
+    dialog.SetRefers(true);
+    dialog.SetStringScans(false, false, true);
+    if (!dialog.Accept()) return;
+    pane_ = std::make_unique<ui::FilePane>();
+    std::unique_ptr<FileDocument> document = session_->OpenDocument(pane_.get());
+    if (document == nullptr) return;
+    pane_->TakeDocument(std::move(document));
+    pane_->resize(1920, 1080);
+    pane_->show();
+    // The parse run ends and the scans start through the window's messages.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ActivitiesOf(*pane_->Document()).references && std::chrono::steady_clock::now() < until) {
+      Application().processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ~Window() {
+    pane_.reset();
+    session_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  bool Ok() const { return pane_ != nullptr && pane_->Document() != nullptr; }
+  ui::FilePane& Pane() { return *pane_; }
+  bool ScansRunning() const { return ActivitiesOf(*pane_->Document()).Any(); }
+  Address RandomAddress() {
+    const KSegment* first = nullptr;
+    {
+      LockGuard markup(pane_->Document()->MarkupLock());
+      first = pane_->Document()->SegmentAt(0);
+    }
+    const Address base = first != nullptr ? first->Start() : 0;
+    return base + static_cast<Address>(pick_() % static_cast<std::uint64_t>(size_));
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::int64_t size_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<ui::FilePane> pane_;
+  std::mt19937_64 pick_{7};
+};
+
+Window& TheWindow() {
+  Application();
+  static Window window;
+  return window;
+}
+
+std::int64_t LogLines(const char* log) {
+  std::int64_t lines = 0;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+void Post(QWidget* target, QEvent* event) {
+  QCoreApplication::postEvent(target, event);
+  Application().processEvents();
+}
+
+void BM_FileWindowStalls(benchmark::State& state) {
+  Window& window = TheWindow();
+  if (!window.Ok()) return state.SkipWithError("the file window could not be made");
+  ui::FilePane& pane = window.Pane();
+  ui::FileDizaPane* listing = pane.Listing();
+  ui::BTabber* side = pane.SideTabs();
+  const char* log = std::getenv("KORVANE_STALL_LOG");
+  const std::int64_t linesBefore = log != nullptr ? LogLines(log) : 0;
+  std::mt19937 pick(11);
+  std::int64_t names = 0;
+  for (auto _ : state) {
+    listing->GoToAddress(window.RandomAddress());
+    Application().processEvents();
+    for (int step = 0; step < 30; ++step) {
+      switch (pick() % 5) {
+        case 0:
+          Post(listing, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
+          break;
+        case 1:
+          Post(listing, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+          break;
+        case 2: {
+          const QPointF at(900, 300);
+          Post(listing, new QWheelEvent(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                        Qt::NoScrollPhase, false));
+          break;
+        }
+        case 3:
+          side->SetSizePercent(10 + static_cast<int>(pick() % 30));
+          Application().processEvents();
+          break;
+        default:
+          side->Activate(221 + pick() % 7);
+          Application().processEvents();
+          break;
+      }
+    }
+    // The names pane: a filter typed a key at a time, then cleared.
+    side->Activate(222);
+    Application().processEvents();
+    if (auto* names_pane = dynamic_cast<ui::GlobalNamePane*>(side->ActivePane())) {
+      for (const char key : std::string("fn_00")) {
+        Post(names_pane->FilterEdit(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key))));
+      }
+      names = names_pane->RowCount();
+      names_pane->FilterEdit()->clear();
+      Application().processEvents();
+      Post(names_pane, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
+    }
+    pane.Command(kCmdLowPane);
+    Application().processEvents();
+    pane.Command(kCmdLowPane);
+    Application().processEvents();
+  }
+  state.counters["scans_running"] = window.ScansRunning() ? 1 : 0;
+  state.counters["filtered_names"] = static_cast<double>(names);
+  if (log == nullptr || Application().Watch() == nullptr) return;
+  std::ifstream lines(log);
+  double longest = 0;
+  std::int64_t over = 0;
+  std::int64_t number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (number++ < linesBefore) continue;
+    const double ms = std::atof(line.c_str());
+    longest = std::max(longest, ms);
+    if (ms > 16) ++over;
+  }
+  state.counters["events_logged"] = static_cast<double>(number - linesBefore);
+  state.counters["stalls_over_16ms"] = static_cast<double>(over);
+  state.counters["longest_logged_ms"] = longest;
+}
+BENCHMARK(BM_FileWindowStalls)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kv
