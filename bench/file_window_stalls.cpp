@@ -15,6 +15,7 @@
 // were still at work at the end.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -215,6 +216,45 @@ void BM_FileWindowStalls(benchmark::State& state) {
   state.counters["longest_logged_ms"] = longest;
 }
 BENCHMARK(BM_FileWindowStalls)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// One full repaint of each pane of the window apart (rendered into an image
+// of its size), to tell which pane a slow window repaint spends its time in.
+void BM_PaneRepaint(benchmark::State& state) {
+  Window& window = TheWindow();
+  if (!window.Ok()) return state.SkipWithError("the file window could not be made");
+  ui::FilePane& pane = window.Pane();
+  ui::BTabber* side = pane.SideTabs();
+  side->Activate(222);
+  Application().processEvents();
+  struct Target {
+    const char* name;
+    QWidget* widget;
+    std::vector<double> ms;
+  };
+  std::vector<Target> targets = {{"listing", pane.Listing(), {}},
+                                 {"side", side->ActivePane(), {}},
+                                 {"dump", pane.DumpTabs()->ActivePane(), {}},
+                                 {"log", pane.LogTabs()->ActivePane(), {}},
+                                 {"window", &pane, {}}};
+  for (auto _ : state) {
+    pane.Listing()->GoToAddress(window.RandomAddress());
+    Application().processEvents();
+    for (Target& target : targets) {
+      if (target.widget == nullptr) continue;
+      QImage image(target.widget->size(), QImage::Format_ARGB32_Premultiplied);
+      const auto start = std::chrono::steady_clock::now();
+      target.widget->render(&image);
+      target.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  for (Target& target : targets) {
+    if (target.ms.empty()) continue;
+    std::sort(target.ms.begin(), target.ms.end());
+    state.counters[std::string(target.name) + "_median_ms"] = target.ms[target.ms.size() / 2];
+    state.counters[std::string(target.name) + "_max_ms"] = target.ms.back();
+  }
+}
+BENCHMARK(BM_PaneRepaint)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv
