@@ -19,11 +19,17 @@
 // seconds without looking at anything, and is closed at once.
 //
 // The table gives, per operation, the median, 99th percentile and maximum
-// wait in milliseconds. Built with KORVANE_LOCK_STATS (configure the build
+// wait in milliseconds; "page rows" is the window's own fill (the rows with
+// their texts and the scans' marks, after the page's positions). The last
+// column is the maximum over the calls during which the system did not take
+// the processor from this thread (no involuntary switch): on a machine with
+// fewer cores than running threads a call may wait a whole time slice of
+// another thread, a lock or none; the difference tells that wait apart. Built with KORVANE_LOCK_STATS (configure the build
 // with -DCMAKE_CXX_FLAGS=-DKORVANE_LOCK_STATS) it also gives, per document
 // lock, the longest time a worker thread held it. Run:
 //   KORVANE_LATENCY_MB=20 build/<dir>/bench/korvane_bench_interface_latency
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +52,7 @@
 #include "document/parse_record.h"
 #include "listing/diza.h"
 #include "listing/maker_code.h"
+#include "listing/page_rows.h"
 #include "listing/walk_page.h"
 #include "parsers/file_parse_thread.h"
 #include "parsers/file_parser_list.h"
@@ -53,6 +60,7 @@
 #include "scans/find_flags.h"
 #include "scans/find_state.h"
 #include "scans/refer_scan.h"
+#include "scans/scan_row_marks.h"
 #include "scans/scan_stringz_thread.h"
 #include "elf_text.h"
 
@@ -128,9 +136,24 @@ std::string ParserScript(bool blocking) {
   return script;
 }
 
+// The involuntary context switches of this thread so far.
+long Preemptions() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nivcsw;
+}
+
 class Samples {
  public:
-  void Add(Clock::duration d) { us_.push_back(std::chrono::duration<double, std::micro>(d).count()); }
+  void Add(Clock::duration d, bool preempted) {
+    const double us = std::chrono::duration<double, std::micro>(d).count();
+    us_.push_back(us);
+    if (preempted) {
+      ++preempted_;
+    } else {
+      unpreemptedMax_ = std::max(unpreemptedMax_, us);
+    }
+  }
   void Print(const char* name) {
     if (us_.empty()) {
       std::printf("%-26s %7s\n", name, "-");
@@ -138,23 +161,27 @@ class Samples {
     }
     std::sort(us_.begin(), us_.end());
     const auto at = [&](double q) { return us_[std::min(us_.size() - 1, static_cast<std::size_t>(q * us_.size()))]; };
-    std::printf("%-26s %7zu %10.3f %10.3f %10.3f\n", name, us_.size(), at(0.5) / 1000, at(0.99) / 1000,
-                us_.back() / 1000);
+    std::printf("%-26s %7zu %10.3f %10.3f %10.3f %8zu %10.3f\n", name, us_.size(), at(0.5) / 1000, at(0.99) / 1000,
+                us_.back() / 1000, preempted_, unpreemptedMax_ / 1000);
   }
 
  private:
   std::vector<double> us_;
+  std::size_t preempted_ = 0;
+  double unpreemptedMax_ = 0;
 };
 
 template <typename F>
 void Timed(Samples& samples, F&& f) {
+  const long switches = Preemptions();
   const Clock::time_point start = Clock::now();
   f();
-  samples.Add(Clock::now() - start);
+  const Clock::duration took = Clock::now() - start;
+  samples.Add(took, Preemptions() != switches);
 }
 
 struct Operations {
-  Samples fill, count, name, comment, bookmark, collapse, maker, probe, findStart, findCancel, pump;
+  Samples fill, rows, count, name, comment, bookmark, collapse, maker, probe, findStart, findCancel, pump;
   Samples fillDuringParse, probeDuringParse, closeScans, closeParse;
 };
 
@@ -269,10 +296,12 @@ class Bench {
   }
 
   void Print() {
-    std::printf("\n%-26s %7s %10s %10s %10s\n", "operation (ms)", "count", "median", "p99", "max");
+    std::printf("\n%-26s %7s %10s %10s %10s %8s %10s\n", "operation (ms)", "count", "median", "p99", "max",
+                "switched", "max unsw.");
     ops_.fillDuringParse.Print("page fill (parse run)");
     ops_.probeDuringParse.Print("probe other file (parse)");
     ops_.fill.Print("page fill (scans)");
+    ops_.rows.Print("page rows (scans)");
     ops_.count.Print("count refs, 60 rows");
     ops_.name.Print("name a line");
     ops_.comment.Print("comment a line");
@@ -317,6 +346,7 @@ class Bench {
 
   void Round(FileDocument& doc, FindState& finds, ReferScan& refers) {
     Timed(ops_.fill, [&] { FillPage(doc); });
+    Timed(ops_.rows, [&] { rows_.Fill(doc, page_.Top(), kPageRows, PageRowOptions{}, &marks_); });
     Timed(ops_.count, [&] {
       for (std::int32_t row = 0; row < page_.Rows(); ++row) {
         const DIZA_POS& position = page_.Row(row);
@@ -376,6 +406,8 @@ class Bench {
   HeadlessWindow window_;
   bool parsing_ = false;
   WalkPage page_;
+  PageRows rows_;
+  ScanRowMarks marks_;
   std::mt19937_64 random_{11};
   Operations ops_;
 };

@@ -44,6 +44,7 @@ bool PrintListing(FileDocument& document, std::optional<Address> from, std::opti
   }
   PageRowOptions options;
   options.colors = false;
+  options.cells = false;
   PageRow row;
   for (bool more = true; more;) {
     PageRowCursor cursor(document, position, options);

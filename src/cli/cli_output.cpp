@@ -62,6 +62,30 @@ void OutputBuffer::AppendUtf16(std::u16string_view text) {
     if (_mm_movemask_epi8(_mm_or_si128(below, del)) != 0) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
   }
+  // The rest of a text of eight units or more (most instruction texts end
+  // here): the last eight units at once, overlapping what was written when
+  // every unit so far was plain ASCII (one byte each, so unit k is byte k).
+  const auto plain8 = [&](const __m128i a) {
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(a, high), _mm_setzero_si128());
+    const __m128i control = _mm_or_si128(_mm_cmplt_epi16(a, space), _mm_cmpeq_epi16(a, rubout));
+    return _mm_movemask_epi8(ascii) == 0xFFFF && _mm_movemask_epi8(control) == 0;
+  };
+  if (i + 8 <= n) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    if (plain8(a)) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, a));
+      i += 8;
+      out += 8;
+    }
+  }
+  if (i < n && n - i < 8 && n >= 8 && out - start == static_cast<std::ptrdiff_t>(i)) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 8));
+    if (plain8(a)) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(start + n - 8), _mm_packus_epi16(a, a));
+      out = start + n;
+      i = n;
+    }
+  }
 #endif
   // Eight ASCII units at a time (one test for all eight), then unit by unit.
   for (; i + 8 <= n; i += 8, out += 8) {

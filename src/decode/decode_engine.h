@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "decode/decode_host.h"
 #include "foundation/types.h"
@@ -27,6 +28,10 @@ class BDecodeEngine {
 
   // A new engine of the same class, document and mode with a cleared record.
   virtual std::unique_ptr<BDecodeEngine> Clone() const = 0;
+  // The same over another host, which must answer as the document does (a
+  // cache of its bytes, say) and outlive the engine; null when the class
+  // cannot.
+  virtual std::unique_ptr<BDecodeEngine> CloneFor(DecodeHost* /*host*/) const { return nullptr; }
   // The instruction boundary at or before target, decoding forward from
   // start, which the caller knows to be a boundary.
   virtual Address SyncToInstruction(Address start, Address target) = 0;
@@ -42,6 +47,8 @@ class BDecodeEngine {
   virtual std::int32_t GetTargets(TARGET_DATA* out) = 0;
   // The text of the last decode; valid until the next GetText.
   virtual const char16_t* GetText() = 0;
+  // GetText with its length.
+  virtual std::u16string_view GetTextView() { return GetText(); }
   // True when the last decode found no instruction.
   virtual bool IsInvalid() const = 0;
 

@@ -29,6 +29,10 @@ std::unique_ptr<BDecodeEngine> DecodeEngineIa32::Clone() const {
   return std::make_unique<DecodeEngineIa32>(document_, mode_);
 }
 
+std::unique_ptr<BDecodeEngine> DecodeEngineIa32::CloneFor(DecodeHost* host) const {
+  return std::make_unique<DecodeEngineIa32>(host, mode_);
+}
+
 std::int32_t DecodeEngineIa32::Decode(Address address, const std::uint8_t* bytes) {
   return DecodeIa32(record_, mode_, address, bytes, DecodeOptions.load(std::memory_order_relaxed));
 }
@@ -69,6 +73,12 @@ std::int32_t DecodeEngineIa32::GetTargets(TARGET_DATA* out) {
 
 const char16_t* DecodeEngineIa32::GetText() {
   return MakeInstructionTextW(record_, text_, kTextBufferSize, document_);
+}
+
+std::u16string_view DecodeEngineIa32::GetTextView() {
+  int length = 0;
+  const char16_t* text = MakeInstructionTextW(record_, text_, kTextBufferSize, document_, &length);
+  return {text, static_cast<std::size_t>(length)};
 }
 
 bool DecodeEngineIa32::IsInvalid() const { return EntryMnemonic(record_.entry) == 0; }

@@ -26,12 +26,14 @@ class DecodeEngineIa32 final : public BDecodeEngine {
   DecodeEngineIa32(DecodeHost* document, std::int32_t mode);
 
   std::unique_ptr<BDecodeEngine> Clone() const override;
+  std::unique_ptr<BDecodeEngine> CloneFor(DecodeHost* host) const override;
   Address SyncToInstruction(Address start, Address target) override;
   std::int32_t Decode(Address address, const std::uint8_t* bytes) override;
   std::int32_t DecodeAt(Address address) override;
   const std::uint8_t* GetBytes() const override { return bytes_; }
   std::int32_t GetTargets(TARGET_DATA* out) override;
   const char16_t* GetText() override;
+  std::u16string_view GetTextView() override;
   bool IsInvalid() const override;
 
   // The record of the last decode.

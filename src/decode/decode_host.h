@@ -29,6 +29,11 @@ class DecodeHost {
   // and a terminating 0; capacity is at least 1) and returns its length in
   // units; 0 when the address has no name.
   virtual int NameAt(Address address, char16_t* out, int capacity) const = 0;
+
+  // False when no address has a name, so that no NameAt can answer: the text
+  // of an operand then asks for none (nor reads the bytes of its target to
+  // follow an import thunk to its slot). True when unknown.
+  virtual bool MayHaveNames() const { return true; }
 };
 
 }  // namespace kv

@@ -87,7 +87,14 @@ class LineText {
   LineText(const DECODE_DATA& record, C* out, int capacity, const DecodeHost* document)
       : record_(record), writer_(out, capacity), document_(document) {}
 
-  const C* Make() {
+  const C* Make(int* length = nullptr) {
+    const C* text = MakeText();
+    if (length != nullptr) *length = writer_.Length();
+    return text;
+  }
+
+ private:
+  const C* MakeText() {
     std::uint32_t count = EntryCount(record_.entry);
     if (count > 4) count = 4;
     if (!WritePaddedMnemonic(count)) {
@@ -106,7 +113,6 @@ class LineText {
     return writer_.Finish();
   }
 
- private:
   // The fast start of the common line: a valid instruction with operands and
   // no prefix word. False when the line needs the general path.
   bool WritePaddedMnemonic(std::uint32_t count) {
@@ -326,8 +332,8 @@ const char* MakeInstructionText(const DECODE_DATA& record, char* out, int capaci
 }
 
 const char16_t* MakeInstructionTextW(const DECODE_DATA& record, char16_t* out, int capacity,
-                                     const DecodeHost* document) {
-  return LineText<char16_t>(record, out, capacity, document).Make();
+                                     const DecodeHost* document, int* length) {
+  return LineText<char16_t>(record, out, capacity, document).Make(length);
 }
 
 }  // namespace kv

@@ -31,8 +31,9 @@ const char* MakeInstructionText(const DECODE_DATA& record, char* out, int capaci
                                 const DecodeHost* document);
 
 // GetText: the same text as UTF-16 into out (capacity units, at least 1).
-// Returns out.
+// Returns out; *length (when given) gets the number of units before the
+// terminator.
 const char16_t* MakeInstructionTextW(const DECODE_DATA& record, char16_t* out, int capacity,
-                                     const DecodeHost* document);
+                                     const DecodeHost* document, int* length = nullptr);
 
 }  // namespace kv

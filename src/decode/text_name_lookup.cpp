@@ -44,7 +44,7 @@ Address ImportSlot(const DecodeHost* document, int modeBytes, Address address) {
 
 const char16_t* NameLookupW(const DecodeHost* document, int modeBytes, Address /*instruction*/,
                             Address referred, char16_t* buffer) {
-  if (document == nullptr || !document->IsInSegment(referred)) return nullptr;
+  if (document == nullptr || !document->MayHaveNames() || !document->IsInSegment(referred)) return nullptr;
   if (CopyName(document, referred, buffer)) return buffer;
   const Address slot = ImportSlot(document, modeBytes, referred);
   if (slot != kNoAddress && CopyName(document, slot, buffer)) return buffer;

@@ -21,25 +21,37 @@ DizaBodylineCode::~DizaBodylineCode() = default;
 BDecodeEngine* DizaBodylineCode::Engine() {
   if (!engineTried_) {
     engineTried_ = true;
-    if (document_ != nullptr && document_->Decoder() != nullptr) engine_ = document_->Decoder()->Clone();
+    if (document_ != nullptr && document_->Decoder() != nullptr) {
+      engine_ = document_->Decoder()->CloneFor(&host_);
+      if (engine_ == nullptr) engine_ = document_->Decoder()->Clone();
+    }
   }
   return engine_.get();
 }
 
-namespace {
-
-// The length of an instruction text, four units a step (every code line of
-// a listing pays it); reads nothing past the terminator.
-std::size_t TextLength(const char16_t* text) {
-  for (std::size_t n = 0;; n += 4) {
-    if (text[n] == 0) return n;
-    if (text[n + 1] == 0) return n + 1;
-    if (text[n + 2] == 0) return n + 2;
-    if (text[n + 3] == 0) return n + 3;
+int DizaBodylineCode::WindowHost::ReadBytes(Address address, void* out, int count) const {
+  const DizaBodylineCode& line = line_;
+  if (count > 0 && line.windowStart_ != kNoAddress && address >= line.windowStart_ &&
+      address + count <= line.windowStart_ + line.windowValid_) {
+    std::memcpy(out, line.window_.get() + (address - line.windowStart_), static_cast<std::size_t>(count));
+    return count;
   }
+  return line.document_ != nullptr ? line.document_->ReadBytes(address, out, count) : 0;
 }
 
-}  // namespace
+bool DizaBodylineCode::WindowHost::IsInSegment(Address address) const {
+  return line_.document_ != nullptr && line_.document_->IsInSegment(address);
+}
+
+bool DizaBodylineCode::WindowHost::MayHaveNames() const {
+  return line_.document_ != nullptr && line_.document_->Names().Count() > 0;
+}
+
+int DizaBodylineCode::WindowHost::NameAt(Address address, char16_t* out, int capacity) const {
+  if (line_.document_ != nullptr) return line_.document_->NameAt(address, out, capacity);
+  if (out != nullptr && capacity > 0) out[0] = 0;
+  return 0;
+}
 
 Address DizaBodylineCode::LineStartOf(Address address) {
   if (address <= regionStart_) return regionStart_;
@@ -113,8 +125,7 @@ void DizaBodylineCode::MakeText() {
   const std::int32_t instruction = DecodeLine();
   const std::int64_t left = segmentEnd_ != kNoAddress ? segmentEnd_ - address_ : 0;
   if (engine != nullptr && left >= instruction) {
-    const char16_t* text = engine->GetText();
-    text_.assign(text, TextLength(text));
+    text_.assign(engine->GetTextView());
     return;
   }
   // The instruction does not fit in its segment: the bytes that are there.

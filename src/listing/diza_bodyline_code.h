@@ -13,7 +13,11 @@
 // instruction's bytes in it, cleared behind them exactly as a decode that
 // reads its own bytes clears them; the line's bytes come from the same
 // window. The document's bytes never change, so the window stays true for
-// the object's life. Without a decode engine (a
+// the object's life. The engine reads through the line too: the text of a
+// jump or a memory operand looks at the bytes of its target (an import
+// thunk takes the name of its slot), and a target inside the window is read
+// there instead of through the document (a lock, a segment search and a
+// guarded copy from the mapped file each). Without a decode engine (a
 // document opened as data, where code regions do not occur) each byte is a
 // line of its own shown as "db".
 //
@@ -64,6 +68,21 @@ class DizaBodylineCode final : public BDizaBodyLine {
 
   static constexpr std::int32_t kWindowBytes = 4096;
 
+  // The document as the line's engine sees it: reads that the window holds
+  // are answered from it.
+  class WindowHost final : public DecodeHost {
+   public:
+    explicit WindowHost(DizaBodylineCode& line) : line_(line) {}
+    int ReadBytes(Address address, void* out, int count) const override;
+    bool IsInSegment(Address address) const override;
+    int NameAt(Address address, char16_t* out, int capacity) const override;
+    bool MayHaveNames() const override;
+
+   private:
+    DizaBodylineCode& line_;
+  };
+
+  WindowHost host_{*this};
   std::unique_ptr<BDecodeEngine> engine_;
   std::unique_ptr<std::uint8_t[]> window_;
   Address windowStart_ = kNoAddress;

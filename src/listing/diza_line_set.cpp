@@ -30,9 +30,12 @@ DizaLineSet DizaLineSet::Take(FileDocument& document, const DizaTable& table, Ad
   if (IsDizaEnd(attributes) || document.Segments().FindSegment(lineStart) == nullptr) return set;
   set.attributes = attributes;
   set.counts[DizaKind(attributes)] = 1;
-  set.counts[kDizaComment] = Clamp255(document.LineComments().LineCount(lineStart));
-  set.counts[kDizaName] = Clamp255(document.Names().NameCountAt(lineStart));
-  if (onlineLines && !document.Collapses().IsClosed(lineStart)) {
+  // Every line start asks each store: an empty one answers without a search.
+  if (document.LineComments().Count() != 0) {
+    set.counts[kDizaComment] = Clamp255(document.LineComments().LineCount(lineStart));
+  }
+  if (document.Names().Count() != 0) set.counts[kDizaName] = Clamp255(document.Names().NameCountAt(lineStart));
+  if (onlineLines && document.OnlineComments().Count() != 0 && !document.Collapses().IsClosed(lineStart)) {
     set.counts[kDizaOnline] = Clamp255(document.OnlineComments().LineCount(lineStart));
   }
   // Only the region's group and these three hold lines.

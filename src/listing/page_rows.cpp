@@ -30,12 +30,15 @@ void CommentLineInto(const char16_t* text, std::uint32_t index, std::u16string* 
   }
 }
 
-void ClearRow(PageRow& row) {
+// The row of no line; address false: the caller sets the address text.
+void ClearRow(PageRow& row, bool address = true) {
   row.position = kEmptyPosition;
   row.group = 0;
   row.kind = "";
-  row.address.SetWidth(0);
-  row.address.Format(kNoAddress);
+  if (address) {
+    row.address.SetWidth(0);
+    row.address.Format(kNoAddress);
+  }
   row.bytes.clear();
   row.text.clear();
   row.colors.clear();
@@ -112,10 +115,12 @@ void PageRowCursor::FillBody(PageRow& row) {
   }
   const char* kind = DizaLineKindName(line->Attributes());
   if (*kind != '\0') row.kind = kind;
-  CommentLineInto(document_.OnlineComments().TextAt(address), 0, &row.online);
+  if (document_.OnlineComments().Count() != 0) {
+    CommentLineInto(document_.OnlineComments().TextAt(address), 0, &row.online);
+  }
   row.regionStart = line->RegionStart() == address;
   if (anyBookmark_) row.bookmark = document_.Bookmarks().BookmarkColour(address, length);
-  row.cells = TextCellsOf(*line, length);
+  if (options_.cells) row.cells = TextCellsOf(*line, length);
 }
 
 CollapseMark PageRowCursor::GutterMark(const PageRow& row) {
@@ -136,8 +141,11 @@ CollapseMark PageRowCursor::GutterMark(const PageRow& row) {
 }
 
 void PageRowCursor::Fill(PageRow& row) {
-  ClearRow(row);
-  if (walk_.IsEmpty()) return;
+  if (walk_.IsEmpty()) {
+    ClearRow(row);
+    return;
+  }
+  ClearRow(row, false);
   const DIZA_POS& at = walk_.Position();
   row.position = at;
   row.group = DizaLineGroup(at.line);

@@ -104,6 +104,7 @@ class PageRowMarks {
 struct PageRowOptions {
   bool onlineLines = true;  // walk the on-line comment lines (false while their pane is hidden)
   bool colors = true;       // fill the colour indexes of the texts
+  bool cells = true;        // fill the byte cells of body texts (for clicks)
 };
 
 // One walk from top, a row at a time; holds the locks of a fill for its life.

@@ -1,7 +1,10 @@
 #include "scans/refer_index.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <new>
 
 #include "platform/large_block.h"
@@ -96,6 +99,35 @@ void ReferIndex::Install(std::unique_ptr<ReferList> merged) {
   list_ = std::move(merged);
   inFlight_ = false;
   hold_ = false;
+}
+
+void ReferIndex::PrepareAppends(std::size_t count, std::vector<std::pair<void*, std::size_t>>* ranges) {
+  pending_.Reserve(pending_.Size() + count);
+  ranges->push_back(pending_.Room(count));
+  // A merge in flight reads the list on the merging thread: it stays as it is.
+  if (inFlight_) return;
+  ReferList& list = *list_;
+  const int from = list.Count();
+  if (from > INT32_MAX - 1) return;
+  list.Reserve(from);
+  const int k = list.ChunkOf(from);
+  const TChunkBunker<_REFER_PAIR>& chunk = list.Chunk(k);
+  const std::size_t room = static_cast<std::size_t>(chunk.BaseIndex() + chunk.Size() - from);
+  ranges->emplace_back(chunk.Data() + (from - chunk.BaseIndex()), std::min(count, room) * sizeof(_REFER_PAIR));
+}
+
+void ReferIndex::Prefault(const std::vector<std::pair<void*, std::size_t>>& ranges) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(4096);
+  for (const auto& [at, bytes] : ranges) {
+    if (at == nullptr || bytes == 0) continue;
+    const auto start = reinterpret_cast<std::uintptr_t>(at) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(at) + bytes;
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);  // a hint: failure is harmless
+  }
+#else
+  (void)ranges;
+#endif
 }
 
 void ReferIndex::MergeLists(const ReferList& old, PairBuffer& pending, const std::vector<_REFER_PAIR>* removed,

@@ -81,6 +81,17 @@ class ReferIndex {
   void DropPendingBySecond(Address start, Address end);
   void Install(std::unique_ptr<ReferList> merged);
 
+  // The memory the next count Adds may write first, made ready under the
+  // owner's lock: the pending buffer grown to hold them, the list given its
+  // next chunk when it is full, and the address ranges they will write into
+  // appended to ranges, for Prefault with no lock held. A fresh page of a
+  // large block is cleared by the system when it is first written (two
+  // megabytes at a time), which would otherwise happen inside the lock.
+  void PrepareAppends(std::size_t count, std::vector<std::pair<void*, std::size_t>>* ranges);
+  // Asks the system to back ranges with written pages now. A range that has
+  // gone meanwhile (its buffer grew and moved) is left alone.
+  static void Prefault(const std::vector<std::pair<void*, std::size_t>>& ranges);
+
   // A growable array of pairs in a large block (pairs are plain data).
   class PairBuffer {
    public:
@@ -99,6 +110,14 @@ class ReferIndex {
     bool Empty() const { return size_ == 0; }
     const _REFER_PAIR& operator[](std::size_t i) const { return data_[i]; }
     void Resize(std::size_t size) { size_ = size; }  // only to shrink
+    // Capacity for at least size pairs.
+    void Reserve(std::size_t size) {
+      while (capacity_ < size) Grow();
+    }
+    // The free room after the pairs, up to count pairs of it.
+    std::pair<void*, std::size_t> Room(std::size_t count) {
+      return {data_ + size_, std::min(count, capacity_ - size_) * sizeof(_REFER_PAIR)};
+    }
     void Clear() { size_ = 0; }
     void Free();
     void Swap(PairBuffer& other) {

@@ -122,6 +122,26 @@ void ReferScan::AddReference(Address source, Address target) {
   result_.OfferReference(document_, source, target);
 }
 
+void ReferScan::AddReferences(const std::vector<_REFER_PAIR>& pairs) {
+  if (pairs.empty()) return;
+  prefault_.clear();
+  {
+    LockGuard reference(document_.ReferenceLock());
+    refsFrom_.PrepareAppends(pairs.size(), &prefault_);
+    refsTo_.PrepareAppends(pairs.size(), &prefault_);
+  }
+  ReferIndex::Prefault(prefault_);
+  for (std::size_t from = 0; from < pairs.size(); from += kPairsPerHold) {
+    const std::size_t to = std::min(pairs.size(), from + kPairsPerHold);
+    LockGuard reference(document_.ReferenceLock());
+    for (std::size_t k = from; k < to; ++k) {
+      refsFrom_.Add(pairs[k]);
+      refsTo_.Add({pairs[k].second, pairs[k].first});
+    }
+  }
+  for (const _REFER_PAIR& pair : pairs) result_.OfferReference(document_, pair.first, pair.second);
+}
+
 std::int32_t ReferScan::DropRange(Address start, Address end) {
   std::vector<_REFER_PAIR> dropped;
   std::int32_t count = 0;

@@ -79,6 +79,10 @@ class ReferScan final : public BThread, public DocumentReferences {
   void ScanRange(Address start, Address end);
   std::int32_t DropRange(Address start, Address end);
   void AddReference(Address source, Address target);
+  // AddReference for each pair (source, target), the lists' part a slice of
+  // kPairsPerHold pairs per hold of the reference lock (a slice that reaches
+  // fresh memory of a list waits for the system to clear its pages).
+  void AddReferences(const std::vector<_REFER_PAIR>& pairs);
   std::int32_t ShowReferencesTo(Address lineAddress, std::int32_t lineLength);
 
   // Read under the document's reference lock (a read may merge pairs held
@@ -119,9 +123,12 @@ class ReferScan final : public BThread, public DocumentReferences {
   // first of them came (reference lock). A merge for drops alone waits for
   // kDropsPerMerge of them or for kDropDelay.
   static constexpr std::size_t kDropsPerMerge = 64;
+  static constexpr std::size_t kPairsPerHold = 512;
   static constexpr std::chrono::milliseconds kDropDelay{250};
   std::vector<std::pair<Address, Address>> deferredDrops_;
   std::chrono::steady_clock::time_point oldestDrop_;
+  // AddReferences' ranges to prefault (the scan's thread only).
+  std::vector<std::pair<void*, std::size_t>> prefault_;
   ReferIndex::PairBuffer fromBatch_;
   ReferIndex::PairBuffer toBatch_;
   // Last: destroyed first, while everything its walk uses still stands.
