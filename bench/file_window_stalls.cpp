@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,8 @@
 
 #include "config/command_ids.h"
 #include "document/file_document.h"
+#include "document/messages.h"
+#include "platform/lock.h"
 #include "scans/refer_scan.h"
 #include "session/activities.h"
 #include "session/open_dialog_model.h"
@@ -216,6 +219,64 @@ void BM_FileWindowStalls(benchmark::State& state) {
   state.counters["longest_logged_ms"] = longest;
 }
 BENCHMARK(BM_FileWindowStalls)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The names pane of a library's size: 300,000 names more are added to the
+// document at once (as a parser of a large library would), then a filter
+// is typed into the pane a key at a time, cleared, and the pane paged
+// through, each key posted and handled by the event loop.
+void BM_NamesPaneStalls(benchmark::State& state) {
+  Window& window = TheWindow();
+  if (!window.Ok()) return state.SkipWithError("the file window could not be made");
+  ui::FilePane& pane = window.Pane();
+  FileDocument& document = *pane.Document();
+  static const bool added = [&] {
+    const Address base = window.RandomAddress() & ~Address{0xFFFFF};
+    {
+      LockGuard markup(document.MarkupLock());
+      char text[32];
+      for (int i = 0; i < 300000; ++i) {
+        std::snprintf(text, sizeof text, "lib_%s_%06d", i % 3 == 0 ? "init" : i % 3 == 1 ? "read" : "write", i);
+        document.Names().AddName(base + i * 16, StringW::FromUtf8(text).c_str());
+      }
+    }
+    document.Notify(kMsgNamesAdded, 0, 0);
+    return true;
+  }();
+  (void)added;
+  ui::BTabber* side = pane.SideTabs();
+  side->Activate(222);
+  Application().processEvents();
+  auto* names = dynamic_cast<ui::GlobalNamePane*>(side->ActivePane());
+  if (names == nullptr) return state.SkipWithError("no names pane");
+  const char* log = std::getenv("KORVANE_STALL_LOG");
+  const std::int64_t linesBefore = log != nullptr ? LogLines(log) : 0;
+  std::int64_t matched = 0;
+  for (auto _ : state) {
+    for (const char key : std::string("read_01")) {
+      Post(names->FilterEdit(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key))));
+    }
+    matched = names->RowCount();
+    for (int i = 0; i < 7; ++i) Post(names->FilterEdit(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+    for (int i = 0; i < 20; ++i) Post(names, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
+  }
+  state.counters["names"] = static_cast<double>(names->RowCount());
+  state.counters["matched"] = static_cast<double>(matched);
+  if (log == nullptr || Application().Watch() == nullptr) return;
+  std::ifstream lines(log);
+  double longest = 0;
+  std::int64_t over = 0;
+  std::int64_t number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (number++ < linesBefore) continue;
+    const double ms = std::atof(line.c_str());
+    longest = std::max(longest, ms);
+    if (ms > 16) ++over;
+  }
+  state.counters["events_logged"] = static_cast<double>(number - linesBefore);
+  state.counters["stalls_over_16ms"] = static_cast<double>(over);
+  state.counters["longest_logged_ms"] = longest;
+}
+BENCHMARK(BM_NamesPaneStalls)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // One full repaint of each pane of the window apart (rendered into an image
 // of its size), to tell which pane a slow window repaint spends its time in.
