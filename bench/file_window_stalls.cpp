@@ -45,24 +45,14 @@
 #include "ui/listing/file_diza_pane.h"
 #include "ui/lists/global_name_pane.h"
 #include "ui/panes/b_tabber.h"
+#include "qt_bench_support.h"
 #include "ui/stall_watch.h"
 
 namespace kv {
 namespace {
 
-std::int64_t EnvNumber(const char* name, std::int64_t fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::atoll(text) : fallback;
-}
-
-ui::KorvaneApplication& Application() {
-  static int argc = 1;
-  static char name[] = "korvane_bench_file_window_stalls";
-  static char* argv[] = {name, nullptr};
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static ui::KorvaneApplication application(argc, argv);
-  return application;
-}
+using bench::Application;
+using bench::EnvNumber;
 
 class Window {
  public:
@@ -135,13 +125,6 @@ Window& TheWindow() {
   return window;
 }
 
-std::int64_t LogLines(const char* log) {
-  std::int64_t lines = 0;
-  std::ifstream in(log);
-  for (std::string line; std::getline(in, line);) ++lines;
-  return lines;
-}
-
 void Post(QWidget* target, QEvent* event) {
   QCoreApplication::postEvent(target, event);
   Application().processEvents();
@@ -153,8 +136,7 @@ void BM_FileWindowStalls(benchmark::State& state) {
   ui::FilePane& pane = window.Pane();
   ui::FileDizaPane* listing = pane.Listing();
   ui::BTabber* side = pane.SideTabs();
-  const char* log = std::getenv("KORVANE_STALL_LOG");
-  const std::int64_t linesBefore = log != nullptr ? LogLines(log) : 0;
+  const bench::StallCount stalls;
   std::mt19937 pick(11);
   std::int64_t names = 0;
   for (auto _ : state) {
@@ -203,20 +185,7 @@ void BM_FileWindowStalls(benchmark::State& state) {
   }
   state.counters["scans_running"] = window.ScansRunning() ? 1 : 0;
   state.counters["filtered_names"] = static_cast<double>(names);
-  if (log == nullptr || Application().Watch() == nullptr) return;
-  std::ifstream lines(log);
-  double longest = 0;
-  std::int64_t over = 0;
-  std::int64_t number = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (number++ < linesBefore) continue;
-    const double ms = std::atof(line.c_str());
-    longest = std::max(longest, ms);
-    if (ms > 16) ++over;
-  }
-  state.counters["events_logged"] = static_cast<double>(number - linesBefore);
-  state.counters["stalls_over_16ms"] = static_cast<double>(over);
-  state.counters["longest_logged_ms"] = longest;
+  stalls.Report(state);
 }
 BENCHMARK(BM_FileWindowStalls)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -248,8 +217,7 @@ void BM_NamesPaneStalls(benchmark::State& state) {
   Application().processEvents();
   auto* names = dynamic_cast<ui::GlobalNamePane*>(side->ActivePane());
   if (names == nullptr) return state.SkipWithError("no names pane");
-  const char* log = std::getenv("KORVANE_STALL_LOG");
-  const std::int64_t linesBefore = log != nullptr ? LogLines(log) : 0;
+  const bench::StallCount stalls;
   std::int64_t matched = 0;
   for (auto _ : state) {
     for (const char key : std::string("read_01")) {
@@ -261,20 +229,7 @@ void BM_NamesPaneStalls(benchmark::State& state) {
   }
   state.counters["names"] = static_cast<double>(names->RowCount());
   state.counters["matched"] = static_cast<double>(matched);
-  if (log == nullptr || Application().Watch() == nullptr) return;
-  std::ifstream lines(log);
-  double longest = 0;
-  std::int64_t over = 0;
-  std::int64_t number = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (number++ < linesBefore) continue;
-    const double ms = std::atof(line.c_str());
-    longest = std::max(longest, ms);
-    if (ms > 16) ++over;
-  }
-  state.counters["events_logged"] = static_cast<double>(number - linesBefore);
-  state.counters["stalls_over_16ms"] = static_cast<double>(over);
-  state.counters["longest_logged_ms"] = longest;
+  stalls.Report(state);
 }
 BENCHMARK(BM_NamesPaneStalls)->Iterations(10)->Unit(benchmark::kMillisecond);
 

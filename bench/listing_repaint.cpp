@@ -39,27 +39,17 @@
 #include "scans/scan_stringz_thread.h"
 #include "support/idle_document.h"
 #include "ui/listing/file_diza_pane.h"
+#include "qt_bench_support.h"
 #include "ui/stall_watch.h"
 
 namespace kv {
 namespace {
 
+using bench::Application;
+using bench::EnvNumber;
+
 using Clock = std::chrono::steady_clock;
 constexpr Address kBase = 0x400000;
-
-std::int64_t EnvNumber(const char* name, std::int64_t fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::atoll(text) : fallback;
-}
-
-ui::KorvaneApplication& Application() {
-  static int argc = 1;
-  static char name[] = "korvane_bench_listing_repaint";
-  static char* argv[] = {name, nullptr};
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static ui::KorvaneApplication application(argc, argv);
-  return application;
-}
 
 // The document, its scans and the listing window over it.
 class Listing {
@@ -207,12 +197,7 @@ void BM_ListingScrollStalls(benchmark::State& state) {
   ui::KorvaneApplication& application = Application();
   ui::FileDizaPane& pane = listing.Pane();
   // Only the lines this benchmark adds to the stall log count.
-  const char* log = std::getenv("KORVANE_STALL_LOG");
-  std::int64_t linesBefore = 0;
-  if (log != nullptr) {
-    std::ifstream before(log);
-    for (std::string line; std::getline(before, line);) ++linesBefore;
-  }
+  const bench::StallCount stalls;
   std::mt19937 pick(11);
   for (auto _ : state) {
     pane.GoToAddress(listing.RandomAddress());
@@ -230,20 +215,7 @@ void BM_ListingScrollStalls(benchmark::State& state) {
     }
   }
   state.counters["scans_running"] = listing.ScansRunning() ? 1 : 0;
-  if (log == nullptr || application.Watch() == nullptr) return;
-  std::ifstream lines(log);
-  double longest = 0;
-  std::int64_t over = 0;
-  std::int64_t number = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (number++ < linesBefore) continue;
-    const double ms = std::atof(line.c_str());
-    longest = std::max(longest, ms);
-    if (ms > 16) ++over;
-  }
-  state.counters["events_logged"] = static_cast<double>(number - linesBefore);
-  state.counters["stalls_over_16ms"] = static_cast<double>(over);
-  state.counters["longest_logged_ms"] = longest;
+  stalls.Report(state);
 }
 BENCHMARK(BM_ListingScrollStalls)->Iterations(50)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,65 @@
+// What the benchmarks of the Qt windows share: the application object on
+// the offscreen platform, numbers from the environment, and the count of
+// what the stall watch (KORVANE_STALL_LOG) logged while a benchmark ran.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "ui/stall_watch.h"
+
+namespace kv::bench {
+
+inline std::int64_t EnvNumber(const char* name, std::int64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::atoll(text) : fallback;
+}
+
+// The one application of the benchmark program.
+inline ui::KorvaneApplication& Application() {
+  static int argc = 1;
+  static char name[] = "korvane_bench";
+  static char* argv[] = {name, nullptr};
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static ui::KorvaneApplication application(argc, argv);
+  return application;
+}
+
+// The stall log's lines from here on, and what they say at the end.
+class StallCount {
+ public:
+  StallCount() : log_(std::getenv("KORVANE_STALL_LOG")) {
+    if (log_ == nullptr) return;
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);) ++before_;
+  }
+
+  // Events logged since, those over 16 ms and the longest, as counters.
+  void Report(benchmark::State& state) const {
+    if (log_ == nullptr || Application().Watch() == nullptr) return;
+    std::ifstream lines(log_);
+    double longest = 0;
+    std::int64_t over = 0;
+    std::int64_t number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (number++ < before_) continue;
+      const double ms = std::atof(line.c_str());
+      longest = std::max(longest, ms);
+      if (ms > 16) ++over;
+    }
+    state.counters["events_logged"] = static_cast<double>(number - before_);
+    state.counters["stalls_over_16ms"] = static_cast<double>(over);
+    state.counters["longest_logged_ms"] = longest;
+  }
+
+ private:
+  const char* log_;
+  std::int64_t before_ = 0;
+};
+
+}  // namespace kv::bench
