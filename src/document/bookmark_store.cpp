@@ -16,6 +16,12 @@ std::uint32_t BookmarkStore::ColourOf(std::int32_t kind) {
   return kKindColours[static_cast<std::size_t>(kind)];
 }
 
+std::uint32_t BookmarkStore::ShownColour(std::uint32_t stored) {
+  // Red, green, blue, yellow, by kind.
+  static constexpr std::array<std::uint32_t, 4> kShown{0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
+  return kShown[static_cast<std::size_t>(KindOf(stored))];
+}
+
 void BookmarkStore::SetBookmark(Address address, const char16_t* note, std::int32_t kind) {
   LockGuard guard(lock_);
   const char16_t* stored = pool_.Store(note);

@@ -41,6 +41,11 @@ class BookmarkStore {
 
   static std::int32_t KindOf(std::uint32_t colour);
   static std::uint32_t ColourOf(std::int32_t kind);
+  // The colour a bookmark is painted in (0x00BBGGRR): the hue its kind is
+  // named after. The stored colours of g and b are the other way round
+  // (0xFF0000 reads blue, 0x00FF00 green); saved files and scripts keep
+  // those values, so only the painting maps them.
+  static std::uint32_t ShownColour(std::uint32_t stored);
 
   // Adds a bookmark, or replaces the note and colour of the one at address.
   void SetBookmark(Address address, const char16_t* note, std::int32_t kind);

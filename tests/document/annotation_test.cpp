@@ -84,6 +84,23 @@ TEST(Bookmark, KindsAndColoursRoundTrip) {
   EXPECT_EQ(store.At(0).colour, 0x00FFFFu);
 }
 
+// The dialog names the kinds red, green, blue and yellow; what is painted
+// must be that hue, whatever the stored value reads as.
+TEST(Bookmark, EachKindIsPaintedInTheHueItIsNamedAfter) {
+  struct Hue {
+    std::int32_t kind;
+    std::uint32_t red, green, blue;  // of the painted 0x00BBGGRR colour
+  };
+  for (const Hue& hue : {Hue{0, 0xFF, 0, 0}, Hue{1, 0, 0xFF, 0}, Hue{2, 0, 0, 0xFF}, Hue{3, 0xFF, 0xFF, 0}}) {
+    SCOPED_TRACE(hue.kind);
+    const std::uint32_t shown = BookmarkStore::ShownColour(BookmarkStore::ColourOf(hue.kind));
+    EXPECT_EQ(shown & 0xFF, hue.red);
+    EXPECT_EQ((shown >> 8) & 0xFF, hue.green);
+    EXPECT_EQ((shown >> 16) & 0xFF, hue.blue);
+  }
+  EXPECT_EQ(BookmarkStore::ShownColour(0x123456), 0x0000FFu);  // not a kind's colour: red, as kind 0
+}
+
 TEST(Bookmark, ColourOfALineComesFromAnyOfItsBytes) {
   BookmarkStore store;
   store.SetBookmark(0x101, u"", 2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/bookmark_store.h"
 #include "ui/qt_text.h"
 
 namespace kv::ui {
@@ -53,7 +54,7 @@ void DizaBodyZoneline::Apply(const DizaLineStyle& style) {
 
 void DizaBodyZoneline::Fill(const DizaRowView& view) {
   const PageRow& row = *view.row;
-  bookmark_->SetColor(row.bookmark);
+  bookmark_->SetColor(row.bookmark < 0 ? -1 : BookmarkStore::ShownColour(static_cast<std::uint32_t>(row.bookmark)));
   refers_->SetReferences(row.references);
   collapse_->SetKind(row.collapse);
   address_->SetHexText(ToQString(row.address.View()));

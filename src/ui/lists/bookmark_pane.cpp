@@ -33,7 +33,7 @@ bool BookmarkPane::RefillsOn(std::uint32_t id) const { return id == kMsgParseRun
 bool BookmarkPane::FillListRow(std::int32_t row) {
   const BOOKMARK_DATA bookmark = RowAt(row);
   if (bookmark.address == kNoAddress) return false;
-  flag_->SetColor(bookmark.colour);
+  flag_->SetColor(BookmarkStore::ShownColour(bookmark.colour));
   address_->SetHexText(ToQString(document_->TextOf(bookmark.address).Text()));
   note_->SetText(bookmark.note != nullptr ? QString(reinterpret_cast<const QChar*>(bookmark.note)) : QString());
   return true;
