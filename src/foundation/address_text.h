@@ -34,6 +34,15 @@ int AddressWidth(Address highestEnd);
 // returns its length. Widths outside 0..17 are taken as the nearest of them.
 int FormatAddress(char16_t* out, Address address, int width);
 
+// Appends the address text's digits to a name being made: names may not hold
+// the backtick of a wide address, so it is left out ("fn_0140001000").
+template <typename Text>
+void AppendAddressDigits(Text& out, std::u16string_view addressText) {
+  for (const char16_t c : addressText) {
+    if (c != u'`') out.push_back(c);
+  }
+}
+
 // A formatter that keeps its width and its last text.
 class AddressText {
  public:

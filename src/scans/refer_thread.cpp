@@ -284,7 +284,8 @@ void ReferThread::CallTarget(Address target, Address position, Address& regionLi
   // newest and so the one every operand shows.
   if (names_.NameCountAt(target) > 0) return;
   StringW name = u"fn_";
-  name += addressText_.Format(target);
+  addressText_.Format(target);
+  AppendAddressDigits(name, addressText_.View());
   if (names_.AddName(target, name.c_str(), kNameKindFunction)) {
     ++namesAdded_;
     const std::int32_t count = document_.CountAutomaticName();

@@ -37,11 +37,8 @@ Address TranslateQuietly(FileDocument& document, std::int64_t value) {
 
 // The address text with the backtick of wide addresses left out.
 StringW NameAddressText(const FileDocument& document, Address address) {
-  const AddressText text = document.TextOf(address);
   StringW result;
-  for (const char16_t c : text.View()) {
-    if (c != u'`') result.push_back(c);
-  }
+  AppendAddressDigits(result, document.TextOf(address).View());
   return result;
 }
 

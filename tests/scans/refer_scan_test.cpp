@@ -104,6 +104,23 @@ TEST(ReferScan, CallMakesANamedCodeRegionAndJumpOnlyAPair) {
   EXPECT_EQ(doc.Doc().AutomaticNameCount(), 1);
 }
 
+// A 64-bit document's address text holds a backtick, which a name may not:
+// the call target is named with the digits alone.
+TEST(ReferScan, ACallTargetOfA64BitFileIsNamedByItsDigits) {
+  constexpr Address kBase = 0x140000000;
+  Bytes bytes(0x200, 0x90);
+  PutBranch(bytes, 0, kBase, 0xE8, kBase + 0x1000);
+  std::fill(bytes.begin() + 0x100, bytes.end(), 0xC3);
+  ReferDocument doc(bytes, 64, kBase);
+  ASSERT_TRUE(doc.Code(kBase, 0, 0x100));
+  ASSERT_TRUE(doc.Data(kBase + 0x1000, 0x100, 0x100));
+  ASSERT_GT(doc.Doc().AddressWidth(), 8);
+  doc.Refs().ScanAll();
+  ASSERT_EQ(doc.Doc().Names().NameCountAt(kBase + 0x1000), 1);
+  EXPECT_EQ(doc.Doc().Names().NameAt(kBase + 0x1000, 0).ToUtf8(), "fn_0140001000");
+  EXPECT_EQ(BName::KindOf(doc.Doc().Names().NameTextAt(kBase + 0x1000, 0)), kNameKindFunction);
+}
+
 // A call target named by the parser (or the user) keeps its name in front:
 // the operand shows it, not an automatic name added behind it.
 TEST(ReferScan, ANamedCallTargetGetsNoAutomaticName) {
