@@ -57,6 +57,32 @@ bool ListRows::SetFilter(std::u16string_view typed) {
   return true;
 }
 
+void ListRows::KeepCurrent() {
+  // A list made for a filter the new one no longer contains is of no use to
+  // a later Backspace chain: the chain keeps only the filters of one line of
+  // typing, widest first.
+  while (!kept_.empty() && builtFor_.find(kept_.back().filter) == std::u16string::npos) kept_.pop_back();
+  if (!kept_.empty() && kept_.back().filter == builtFor_) return;
+  if (kept_.size() == kKeptLists) kept_.erase(kept_.begin());
+  kept_.push_back({builtFor_, matches_});
+}
+
+bool ListRows::TakeKept() {
+  // The narrowest kept list whose filter the new one contains; lists narrower
+  // than it were made for other text and go.
+  while (!kept_.empty() && filter_.find(kept_.back().filter) == std::u16string::npos) kept_.pop_back();
+  if (kept_.empty()) return false;
+  if (kept_.back().filter == filter_) {
+    matches_ = std::move(kept_.back().matches);
+    builtFor_ = std::move(kept_.back().filter);
+    kept_.pop_back();
+  } else {
+    matches_ = kept_.back().matches;
+    builtFor_ = kept_.back().filter;
+  }
+  return true;
+}
+
 std::int32_t ListRows::RecordOf(std::int32_t row, std::int32_t count) const {
   if (row < 0) return -1;
   if (!Filtered()) return row < count ? row : -1;

@@ -7,7 +7,10 @@
 // matching record indexes are kept in ascending order. Typing one more
 // character narrows the previous matches instead of reading the whole
 // collection again, as long as the collection did not change meanwhile
-// (Invalidate says it did).
+// (Invalidate says it did). The wider lists that were narrowed are kept
+// (kKeptLists at most), so a Backspace takes the earlier list back and a
+// filter that only shares a kept filter narrows from that one: on a store of
+// hundreds of thousands of names, neither reads the whole store again.
 //
 // Keeping the place: before a rebuild the pane remembers the record and key
 // (address) of its current row; afterwards the row nearest to that record is
@@ -47,6 +50,7 @@ bool FilterMatches(const char16_t* text, std::u16string_view lowered);
 class ListRows {
  public:
   static constexpr std::int32_t kPlaceReach = 1024;
+  static constexpr std::size_t kKeptLists = 32;
 
   // Sets the filter from the typed text; false when the lower-cased text is
   // the one in force (nothing to rebuild).
@@ -77,28 +81,51 @@ class ListRows {
   std::int32_t FindPlace(std::int32_t count, std::int32_t record, std::int64_t key, KeyOf keyOf) const;
 
   const std::vector<std::int32_t>& Matches() const { return matches_; }
+  // How many wider lists are kept (for tests).
+  std::size_t KeptLists() const { return kept_.size(); }
 
  private:
+  struct KeptList {
+    std::u16string filter;
+    std::vector<std::int32_t> matches;
+  };
+
+  // Sets matches_ from the kept lists when one was made for filter_ or
+  // contains it; false when the whole collection must be read.
+  bool TakeKept();
+  // Keeps the current list before it is narrowed.
+  void KeepCurrent();
+
   std::u16string filter_;
   std::u16string builtFor_;  // the filter matches_ was made for
   std::vector<std::int32_t> matches_;
+  // Wider lists, widest first: each kept filter is contained in the next
+  // one's, and all were built over builtCount_ records.
+  std::vector<KeptList> kept_;
   std::int32_t builtCount_ = -1;
   bool valid_ = false;
 };
 
 template <typename TextOf>
 void ListRows::Rebuild(std::int32_t count, TextOf text) {
+  if (!valid_ || count != builtCount_) kept_.clear();
   if (!Filtered()) {
+    // The kept lists stay for the next filter, while the collection holds.
+    if (valid_ && count == builtCount_ && !builtFor_.empty()) KeepCurrent();
     matches_.clear();
     builtFor_.clear();
-    valid_ = false;
     return;
   }
-  const bool narrow = valid_ && count == builtCount_ && !builtFor_.empty() &&
-                      filter_.find(builtFor_) != std::u16string::npos;
-  if (narrow) {
+  const bool usable = valid_ && count == builtCount_;
+  if (usable && !builtFor_.empty() && filter_.find(builtFor_) != std::u16string::npos) {
+    KeepCurrent();
     std::erase_if(matches_, [&](std::int32_t i) { return !FilterMatches(text(i), filter_); });
+  } else if (usable && TakeKept()) {
+    if (builtFor_ != filter_) {
+      std::erase_if(matches_, [&](std::int32_t i) { return !FilterMatches(text(i), filter_); });
+    }
   } else {
+    kept_.clear();
     matches_.clear();
     for (std::int32_t i = 0; i < count; ++i) {
       if (FilterMatches(text(i), filter_)) matches_.push_back(i);

@@ -118,6 +118,51 @@ TEST(ListRows, TypingNarrowsToWhatAFullRebuildGives) {
   EXPECT_EQ(typed.Matches()[0], collection.Count() - 1);
 }
 
+// Typing, Backspace, clearing, pasting another text and records arriving in
+// between: after every step the rows are those of a fresh rebuild, and a
+// Backspace or a retyped text reads no record at all.
+TEST(ListRows, KeptListsGiveWhatAFullRebuildGivesAndSpareTheReads) {
+  Collection collection(Numbered(4000));
+  ListRows rows;
+  std::int64_t reads = 0;
+  auto rebuild = [&] {
+    rows.Rebuild(collection.Count(), [&](std::int32_t i) {
+      ++reads;
+      return collection.Text(i);
+    });
+  };
+  struct Step {
+    std::u16string filter;
+    bool recordAdded;     // a record arrives before this step
+    bool readsNothing;    // served from a kept list as it stands
+  };
+  const std::vector<Step> steps = {
+      {u"a", false, false},     {u"al", false, false},     {u"alpha_1", false, false},
+      {u"alpha_12", false, false}, {u"alpha_1", false, true}, {u"al", false, true},
+      {u"alpha_", false, false}, {u"", false, true},        {u"a", false, true},
+      {u"a_2", false, false},   {u"a", false, true},       {u"alpha_3", true, false},
+      {u"alpha_", false, false}, {u"zzz", false, false},    {u"alpha_3", false, false},
+      {u"", true, true},        {u"beta", false, false},   {u"bet", false, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.filter.begin(), step.filter.end()));
+    if (step.recordAdded) {
+      collection.Texts().insert(collection.Texts().begin() + 7, u"ALPHA_3 arrived");
+      rows.Invalidate();
+    }
+    rows.SetFilter(step.filter);
+    reads = 0;
+    rebuild();
+    if (step.readsNothing) EXPECT_EQ(reads, 0);
+    ListRows fresh;
+    fresh.SetFilter(step.filter);
+    collection.Rebuild(fresh);
+    EXPECT_EQ(rows.Matches(), fresh.Matches());
+    EXPECT_EQ(rows.Count(collection.Count()), fresh.Count(collection.Count()));
+  }
+  EXPECT_LE(rows.KeptLists(), ListRows::kKeptLists);
+}
+
 TEST(ListRows, ThePlaceIsFoundWithinReachOfTheOldRecordOnly) {
   Collection collection(Numbered(10000));
   ListRows rows;
