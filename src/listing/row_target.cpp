@@ -66,4 +66,12 @@ Address TargetAtTextColumn(const FileDocument& document, const PageRow& row, std
   return address != kNoAddress && document.FindSegment(address) != nullptr ? address : kNoAddress;
 }
 
+FollowedWord FollowedWordAt(const FileDocument& document, const PageRow& row, std::int32_t column) {
+  if (!row.IsBody() || row.ByteAtTextColumn(column) != kNoAddress) return {};
+  const Address target = TargetAtTextColumn(document, row, column);
+  if (target == kNoAddress) return {};
+  const auto [begin, end] = WordSpanAt(row.text, column);
+  return {begin, end, target};
+}
+
 }  // namespace kv

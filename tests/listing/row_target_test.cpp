@@ -76,5 +76,54 @@ TEST(RowTarget, FollowsNamesAndAddressesInSegmentsOnly) {
   EXPECT_EQ(TargetAtTextColumn(d.Doc(), registerRow, 14), 0x1040);
 }
 
+// What the listing colours under the mouse is exactly what a click follows:
+// the whole word, on body rows only, and never a word that stands on a byte
+// cell (a click there picks the byte).
+TEST(RowTarget, TheFollowedWordIsWhatAClickFollows) {
+  MakerDocument d(std::vector<std::uint8_t>(0x400, 0x90));
+  ASSERT_TRUE(d.Started());
+  ASSERT_TRUE(d.Code(0x1000, 0, 0x200));
+  ASSERT_TRUE(d.Data(0x2000, 0x200, 0x200));
+  ASSERT_TRUE(d.Doc().Names().AddName(0x2010, u"free@got"));
+  LockGuard markup(d.Doc().MarkupLock());
+  const auto body = [](const std::u16string& text) {
+    PageRow row = Row(text);
+    row.group = 6;
+    return row;
+  };
+  PageRow cells = body(u"dd           00001020");
+  cells.position.address = 0x2000;
+  cells.bytes.assign(4, 0);
+  cells.cells = {13, 8, 8};  // the four bytes share the one word's columns
+  PageRow comment = Row(u"jmp          00001020");
+  comment.group = 1;
+  struct Case {
+    const char* what;
+    PageRow row;
+    std::int32_t column;
+    std::int32_t begin, end;
+    Address target;
+  } cases[] = {
+      {"address operand", body(u"jmp          00001020"), 15, 13, 21, 0x1020},
+      {"its last character", body(u"jmp          00001020"), 20, 13, 21, 0x1020},
+      {"a name in brackets", body(u"jmp          [free@got]"), 16, 14, 22, 0x2010},
+      {"the mnemonic", body(u"jmp          00001020"), 1, 0, 0, kNoAddress},
+      {"blanks", body(u"jmp          00001020"), 8, 0, 0, kNoAddress},
+      {"outside every segment", body(u"push         00003000"), 15, 0, 0, kNoAddress},
+      {"a byte cell", cells, 15, 0, 0, kNoAddress},
+      {"a comment line", comment, 15, 0, 0, kNoAddress},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FollowedWord word = FollowedWordAt(d.Doc(), c.row, c.column);
+    EXPECT_EQ(word.target, c.target);
+    EXPECT_EQ(word.Followed(), c.target != kNoAddress);
+    EXPECT_EQ(word.begin, c.begin);
+    EXPECT_EQ(word.end, c.end);
+  }
+  // The byte cell's word would be an address if the cells did not take it.
+  EXPECT_EQ(TargetAtTextColumn(d.Doc(), cells, 15), 0x1020);
+}
+
 }  // namespace
 }  // namespace kv::testing_maker

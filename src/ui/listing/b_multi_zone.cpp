@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -50,6 +51,11 @@ int BMultiZone::RowAt(int y) const {
   return row < visibleRows_ ? row : -1;
 }
 
+QRect BMultiZone::RowRect(int row) const {
+  const QRect rows = RowsRect();
+  return QRect(rows.left(), rows.top() + topMargin_ + row * rowHeight_, rows.width(), rowHeight_);
+}
+
 void BMultiZone::PlaceChildren() {
   const QRect rows = RowsRect();
   if (strip_ != nullptr) strip_->setGeometry(0, 0, width(), strip_->height());
@@ -96,9 +102,10 @@ void BMultiZone::resizeEvent(QResizeEvent* event) {
   Relayout();
 }
 
-void BMultiZone::paintEvent(QPaintEvent*) {
+void BMultiZone::paintEvent(QPaintEvent* event) {
   const QRect rows = RowsRect();
-  if (rows.isEmpty()) return;
+  const QRect dirty = event->rect() & rows;
+  if (dirty.isEmpty()) return;
   const qreal ratio = devicePixelRatioF();
   const QSize needed(static_cast<int>(lineWidth_ * ratio), static_cast<int>(rows.height() * ratio));
   if (offscreen_.width() < needed.width() || offscreen_.height() < needed.height()) {
@@ -106,8 +113,12 @@ void BMultiZone::paintEvent(QPaintEvent*) {
     offscreen_.setDevicePixelRatio(ratio);
   }
   {
+    // Rows outside the dirty rectangle keep what the window shows; their
+    // stale copies in the bitmap are clipped away below.
     QPainter painter(&offscreen_);
-    for (int row = 0; row * rowHeight_ < rows.height(); ++row) {
+    const int firstRow = std::max(0, (dirty.top() - rows.top() - topMargin_) / rowHeight_);
+    const int endRow = (dirty.bottom() - rows.top() - topMargin_) / rowHeight_ + 1;
+    for (int row = firstRow; row < endRow && row * rowHeight_ < rows.height(); ++row) {
       const QRect line(0, topMargin_ + row * rowHeight_, lineWidth_, rowHeight_);
       const QColor background = RowBackground(row);
       painter.fillRect(line, background);
@@ -120,6 +131,7 @@ void BMultiZone::paintEvent(QPaintEvent*) {
     }
   }
   QPainter window(this);
+  window.setClipRect(dirty);
   const int offset = HorizontalOffset();
   const int frozen = std::min(frozenWidth_, rows.width());
   window.drawPixmap(QRect(rows.left(), rows.top(), frozen, rows.height()), offscreen_,
@@ -211,20 +223,23 @@ void BMultiZone::mousePressEvent(QMouseEvent* event) {
 void BMultiZone::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (resizing_ != nullptr) {
+    // SetWidth stops at the zone's maximum width.
     BZone* zone = resizing_->Resized();
-    zone->SetMaxWidth(std::max(zone->MaxWidth(), resizeWidth_ + p.x() - resizeStart_));
-    zone->SetWidth(std::max(4, resizeWidth_ + p.x() - resizeStart_));
+    zone->SetWidth(std::max(kMinDragWidth, resizeWidth_ + p.x() - resizeStart_));
     Relayout();
     return;
   }
   if (!pressed_) {
     Qt::CursorShape shape = Qt::ArrowCursor;
     BZoneLine* first = FirstLine();
-    if (first != nullptr && RowAt(p.y()) >= 0) first->ZoneAt(LineX(p.x()))->OnSetCursor(&shape);
+    const int row = RowsRect().contains(p) ? RowAt(p.y()) : -1;
+    if (first != nullptr && row >= 0) first->ZoneAt(LineX(p.x()))->OnSetCursor(&shape);
     setCursor(shape);
+    HoverRow(row, LineX(p.x()), event->modifiers());
     return;
   }
   const QRect rows = RowsRect();
+  dragX_ = LineX(p.x());
   if (p.y() < rows.top() || p.y() >= rows.top() + visibleRows_ * rowHeight_) {
     autoDirection_ = p.y() < rows.top() ? -1 : 1;
     if (!autoScroll_.isActive()) autoScroll_.start(kAutoScrollMs, this);
@@ -233,9 +248,14 @@ void BMultiZone::mouseMoveEvent(QMouseEvent* event) {
   autoScroll_.stop();
   const int row = RowAt(p.y());
   if (row >= 0) {
-    DragRow(row, LineX(p.x()));
+    DragRow(row, dragX_);
     AfterMove();
   }
+}
+
+void BMultiZone::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  HoverRow(-1, 0, Qt::NoModifier);
 }
 
 void BMultiZone::mouseReleaseEvent(QMouseEvent*) {
@@ -258,7 +278,7 @@ void BMultiZone::timerEvent(QTimerEvent* event) {
   if (pager_ == nullptr || !pressed_) return autoScroll_.stop();
   if (autoDirection_ < 0) pager_->LineUp();
   else pager_->LineDown();
-  DragRow(autoDirection_ < 0 ? 0 : visibleRows_ - 1, 0);
+  DragRow(autoDirection_ < 0 ? 0 : visibleRows_ - 1, dragX_);
   AfterMove();
 }
 

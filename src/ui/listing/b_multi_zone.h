@@ -8,10 +8,14 @@
 // the first line and the last page; any other key goes on. The wheel moves
 // three lines a notch (120 units). A press makes the row under the mouse the
 // cursor and clicks its zone; on a separator it starts resizing the zone
-// before it. Dragging over the rows passes them to DragRow; beyond them a
-// timer keeps scrolling. Subclasses say which line draws a row, with which
-// background, and what a navigation does to their selection. Interface
-// thread.
+// before it (never beyond the zone's maximum width). Dragging over the rows
+// passes them to DragRow; above or below them a timer scrolls a line a tick
+// and drags to the edge row, until the mouse is back over the rows or the
+// button is released. Moves without a button go to HoverRow. A paint
+// redraws only the rows it has to, so a window that changes one row updates
+// that row's rectangle (RowRect). Subclasses say which line draws a row,
+// with which background, and what a navigation does to their selection.
+// Interface thread.
 #pragma once
 
 #include <QBasicTimer>
@@ -32,6 +36,8 @@ class BMultiZone : public QWidget, public ZoneHost {
  public:
   static constexpr int kAutoScrollMs = 50;
   static constexpr int kSideStep = 16;
+  // The narrowest a separator drag leaves a zone.
+  static constexpr int kMinDragWidth = 4;
 
   explicit BMultiZone(QWidget* parent = nullptr);
 
@@ -47,6 +53,10 @@ class BMultiZone : public QWidget, public ZoneHost {
   QRect RowsRect() const;
   // The row under widget y, or -1.
   int RowAt(int y) const;
+  // The widget rectangle of visible row.
+  QRect RowRect(int row) const;
+  // The auto-scroll timer runs (the button is held beyond the rows).
+  bool AutoScrolling() const { return autoScroll_.isActive(); }
   // Line x for widget x (the frozen columns do not scroll).
   int LineX(int x) const { return x < frozenWidth_ ? x : x + HorizontalOffset(); }
 
@@ -82,6 +92,9 @@ class BMultiZone : public QWidget, public ZoneHost {
   virtual void DragRow(int row, int x) { (void)row, (void)x; }
   // Shift was released.
   virtual void ShiftReleased() {}
+  // The mouse moved with no button held over row at line x (row -1: it is
+  // over no row, or left the window).
+  virtual void HoverRow(int row, int x, Qt::KeyboardModifiers keys) { (void)row, (void)x, (void)keys; }
   // Called by AfterMove before the repaint (state of the buttons).
   virtual void Moved() {}
 
@@ -94,6 +107,7 @@ class BMultiZone : public QWidget, public ZoneHost {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -118,6 +132,7 @@ class BMultiZone : public QWidget, public ZoneHost {
   QPixmap offscreen_;
   QBasicTimer autoScroll_;  // id 15
   int autoDirection_ = 0;
+  int dragX_ = 0;  // line x of the last drag move
   bool pressed_ = false;
   ZoneSeparator* resizing_ = nullptr;
   int resizeStart_ = 0;

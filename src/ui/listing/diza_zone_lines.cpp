@@ -49,6 +49,7 @@ void DizaBodyZoneline::Apply(const DizaLineStyle& style) {
   body_->SetPalette(style.palette);
   body_->SetMarkerColor(style.markerColor);
   body_->SetFoundColor(style.foundColor);
+  body_->SetHoverColor(style.clickColor);
   SetZoneHidden(kZoneDump, !style.showDump);
 }
 
@@ -62,6 +63,7 @@ void DizaBodyZoneline::Fill(const DizaRowView& view) {
   dump_->SetFileBytes(view.fileBytes);
   dump_->SetClickByte(view.clickByte, dump_->TextColor());
   body_->SetText(row.text, row.colors);
+  body_->SetHover(view.hoverBegin, view.hoverEnd);
   body_->SetMarker(-1, 0);
   dump_->SetMarker(-1, 0);
   if (view.findSlot == 0 || view.findSlot == 1) {

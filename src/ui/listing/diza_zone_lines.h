@@ -36,6 +36,10 @@ struct DizaRowView {
   int fileBytes = 0;   // bytes of the row with file data
   int clickByte = -1;  // the clicked byte's index in the row, -1 none
   int findSlot = -1;   // the active find slot, -1 none
+  // The body text's columns [hoverBegin, hoverEnd) drawn in the click colour
+  // (the word under the mouse that a click would follow).
+  int hoverBegin = 0;
+  int hoverEnd = 0;
 };
 
 // The fonts and colours the listing's lines are built and refreshed with.

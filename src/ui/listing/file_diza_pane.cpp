@@ -315,11 +315,11 @@ void FileDizaPane::ZoneBodyClick(std::int32_t row, int column) {
     return;
   }
   FileDocument* document = Document();
-  if (document == nullptr || !line.IsBody()) return;
+  if (document == nullptr) return;
   Address target = kNoAddress;
   {
     LockGuard markup(document->MarkupLock());
-    target = TargetAtTextColumn(*document, line, column);
+    target = FollowedWordAt(*document, line, column).target;
   }
   // After the press is done with the row it was made on.
   if (target != kNoAddress) {
@@ -368,6 +368,10 @@ BZoneLine* FileDizaPane::FillRow(int row) {
   view.row = &line;
   view.fileBytes = page_.FileBytes(row);
   view.findSlot = findSlot_;
+  if (row == hover_.row) {
+    view.hoverBegin = hover_.begin;
+    view.hoverEnd = hover_.end;
+  }
   if (row == page_.Cursor() && clickAddress_ != kNoAddress && clickAddress_ >= line.position.address &&
       clickAddress_ < line.position.address + static_cast<Address>(line.bytes.size())) {
     view.clickByte = static_cast<int>(clickAddress_ - line.position.address);
@@ -415,11 +419,60 @@ void FileDizaPane::PressRow(int row, Qt::KeyboardModifiers keys) {
   pressPosition_ = page_.CursorPosition();
 }
 
+// The auto-scroll drags to the same edge row while the page moves under it,
+// so the cursor's line, not its row, says whether the drag went anywhere.
 void FileDizaPane::DragRow(int row, int) {
-  if (Document() == nullptr || row == page_.Cursor()) return;
-  if (page_.Selection().State() == SelectionState::kNone) page_.Selection().StartAt(pressPosition_);
+  if (Document() == nullptr) return;
   page_.SetCursor(row);
-  if (page_.Selection().AfterMove(page_.CursorPosition())) TellSelection(1);
+  const DIZA_POS& at = page_.CursorPosition();
+  if (page_.Selection().State() == SelectionState::kNone) {
+    if (at == pressPosition_) return;
+    page_.Selection().StartAt(pressPosition_);
+  }
+  if (page_.Selection().AfterMove(at)) TellSelection(1);
+}
+
+void FileDizaPane::Moved() {
+  QueueStates();
+  // The rows changed under the mouse.
+  probe_ = {};
+  HoverRow(mouseRow_, mouseX_, mouseKeys_);
+}
+
+void FileDizaPane::HoverRow(int row, int x, Qt::KeyboardModifiers keys) {
+  mouseRow_ = row;
+  mouseX_ = x;
+  mouseKeys_ = keys;
+  FileDocument* document = Document();
+  // With Ctrl a click takes the word as the highlight instead of following it.
+  if (document == nullptr || row < 0 || row >= page_.Rows() || (keys & Qt::ControlModifier) != 0 ||
+      body_.ZoneAt(x) != body_.Body()) {
+    probe_ = {};
+    SetHover({});
+    return;
+  }
+  const PageRow& line = page_.Row(row);
+  const int column = body_.Body()->ColumnAt(x);
+  const auto [begin, end] = WordSpanAt(line.text, column);
+  const Probe probe{row, begin, end, line.ByteAtTextColumn(column) != kNoAddress};
+  if (probe != probe_) {
+    probe_ = probe;
+    HoverWord next;
+    if (begin < end) {
+      LockGuard markup(document->MarkupLock());
+      const FollowedWord word = FollowedWordAt(*document, line, column);
+      if (word.Followed()) next = {row, word.begin, word.end, word.target};
+    }
+    SetHover(next);
+  }
+  if (hover_.row >= 0) setCursor(Qt::PointingHandCursor);
+}
+
+void FileDizaPane::SetHover(const HoverWord& next) {
+  const bool same = next.row == hover_.row && next.begin == hover_.begin && next.end == hover_.end;
+  if (!same && hover_.row >= 0) update(RowRect(hover_.row));
+  if (!same && next.row >= 0) update(RowRect(next.row));
+  hover_ = next;
 }
 
 void FileDizaPane::ShiftReleased() {
@@ -429,6 +482,8 @@ void FileDizaPane::ShiftReleased() {
 }
 
 void FileDizaPane::mousePressEvent(QMouseEvent* event) {
+  // No hover while the button is held; the next move looks again.
+  mouseRow_ = -1;
   zoneKeys_ = event->modifiers();
   BMultiZone::mousePressEvent(event);
   zoneKeys_ = Qt::NoModifier;

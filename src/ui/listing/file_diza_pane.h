@@ -5,7 +5,11 @@
 //
 // Every command first asks the command states (ListingCommandStates, the
 // same rules that enable the buttons): a disabled command does nothing,
-// whether it came from a button, a key of the key table or a zone. The
+// whether it came from a button, a key of the key table or a zone. A word
+// under the mouse that a click would follow (the core's FollowedWordAt, the
+// rule the click uses) is drawn in the click colour; only the rows it
+// enters and leaves are repainted, and after a move of the page the word
+// under the resting mouse is looked up again. The
 // states are recomputed once per burst of input and messages and handed to
 // the strips through statesChanged. Messages for the listing reach it from
 // the file window (OnMessage): attach and detach, address-space changes,
@@ -69,6 +73,15 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   BButtonParade* Strip() const { return strip_; }
   DizaBodyZoneline& BodyLine() { return body_; }
   Address ClickAddress() const { return clickAddress_; }
+  // The word under the mouse that a click would follow: its row (-1 none),
+  // its columns [begin, end) of the row's text and its target.
+  struct HoverWord {
+    int row = -1;
+    int begin = 0;
+    int end = 0;
+    Address target = kNoAddress;
+  };
+  const HoverWord& Hovered() const { return hover_; }
   // The table keys are looked up in (null: the program's).
   void SetKeyTable(const KeyTable* table) { keys_ = table; }
   // The slot (0, 1) of the active find pane, -1 none.
@@ -106,7 +119,8 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   void PressRow(int row, Qt::KeyboardModifiers keys) override;
   void DragRow(int row, int x) override;
   void ShiftReleased() override;
-  void Moved() override { QueueStates(); }
+  void HoverRow(int row, int x, Qt::KeyboardModifiers keys) override;
+  void Moved() override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
@@ -116,6 +130,7 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   void QueueStates();
   void ToggleOption(std::uint32_t id);
   void SegmentsChanged();
+  void SetHover(const HoverWord& hover);
 
   DizaPage page_;
   GlyphCache codeFont_;
@@ -138,6 +153,20 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   bool statesQueued_ = false;
   bool segmentsQueued_ = false;
   std::uint64_t segmentsBits_ = 0;
+  HoverWord hover_;
+  // What the last hover look-up was made for, so that moves within one word
+  // look nothing up again.
+  struct Probe {
+    int row = -1;
+    int begin = 0;
+    int end = 0;
+    bool cell = false;
+    friend bool operator==(const Probe&, const Probe&) = default;
+  } probe_;
+  // Where the mouse rests without a button (row -1: not over the rows).
+  int mouseRow_ = -1;
+  int mouseX_ = 0;
+  Qt::KeyboardModifiers mouseKeys_ = Qt::NoModifier;
 };
 
 }  // namespace kv::ui

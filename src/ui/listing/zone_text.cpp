@@ -184,14 +184,18 @@ int BZoneColorString::Draw(ZonePaint& paint, const QRect& row) {
   PaintMaps(paint.painter, cell, shown);
   paint.painter.setFont(font_->Font());
   const int y = cell.top() + (cell.height() - font_->Height()) / 2;
+  // The hovered characters form runs of their own (index kPalette).
+  const auto colorAt = [this](int i) {
+    return i >= hoverBegin_ && i < hoverEnd_ ? kPalette : int{colors_[static_cast<std::size_t>(i)]};
+  };
   for (int i = 0; i < shown;) {
-    const std::uint8_t color = colors_[static_cast<std::size_t>(i)];
+    const int color = colorAt(i);
     int end = i + 1;
-    while (end < shown && colors_[static_cast<std::size_t>(end)] == color) ++end;
+    while (end < shown && colorAt(end) == color) ++end;
     // Runs of blanks cost nothing to skip.
     const QString run = text_.mid(i, end - i);
     if (!run.trimmed().isEmpty()) {
-      paint.painter.setPen(PaletteColor(color));
+      paint.painter.setPen(color == kPalette ? hoverColor_ : PaletteColor(color));
       font_->Draw(paint.painter, cell.left() + i * w, y, run);
     }
     i = end;

@@ -152,11 +152,18 @@ class BZoneColorString : public BZoneChar {
   void SetText(std::u16string_view text, const std::vector<std::uint8_t>& colors);
   QString TextOf() const override { return text_; }
   int Draw(ZonePaint& paint, const QRect& row) override;
+  // Characters [begin, end) are drawn in the hover colour instead of their
+  // palette colours (begin >= end: none).
+  void SetHover(int begin, int end) { hoverBegin_ = begin, hoverEnd_ = end; }
+  void SetHoverColor(QColor color) { hoverColor_ = color; }
 
  protected:
   QString text_;  // control characters already shown as '.'
   std::vector<std::uint8_t> colors_;
   std::array<QColor, kPalette> palette_{};
+  int hoverBegin_ = 0;
+  int hoverEnd_ = 0;
+  QColor hoverColor_;
 };
 
 class ZoneDizaBody final : public BZoneColorString {

@@ -44,6 +44,7 @@ void BLogPane::SetStyle(int style, const QFont& font, QColor color) {
   cache.SetFont(font);
   line_.Text().SetPreset(style, &cache, color);
   if (style == 0) line_.Text().SetTextColor(color);
+  if (style == kMarkedStyle) pager_.SetMarkColor(color);
   int height = 1;
   for (const GlyphCache& each : fonts_) height = std::max(height, each.Height());
   SetRowHeight(height + 1);
@@ -61,29 +62,36 @@ std::u16string_view BLogPane::StoredLine(std::int64_t running) const {
   return roll_.Line(static_cast<std::int32_t>(index));
 }
 
-bool BLogPane::ShowsLast() const {
-  const ScrollState& state = pager_.State();
-  return state.position + state.page >= state.rangeEnd;
+std::int64_t BLogPane::YlineIndex(std::int64_t key) const {
+  return std::clamp<std::int64_t>(key - roll_.DroppedCount(), 0, roll_.LineCount());
+}
+
+std::int64_t BLogPane::FirstShown() const {
+  const std::int64_t key = pager_.TopKey();
+  return key >= 0 ? key : roll_.DroppedCount();
 }
 
 bool BLogPane::Store(std::u16string_view text, bool continueLine) {
+  bool stored = false;
   if (pendingStyle_ != 0 && !continueLine) {
     std::u16string styled(1, static_cast<char16_t>(pendingStyle_));
     styled.append(text);
     pendingStyle_ = 0;
-    return roll_.Append(styled, false);
+    stored = roll_.Append(styled, false);
+  } else {
+    stored = roll_.Append(text, continueLine);
   }
-  return roll_.Append(text, continueLine);
+  const std::int32_t count = roll_.LineCount();
+  if (stored && count > 0 && LogLine::StyleOf(roll_.Line(count - 1)) == kMarkedStyle) {
+    pager_.AddMark(roll_.DroppedCount() + count - 1);
+  }
+  return stored;
 }
 
 void BLogPane::Appended(bool wasAtEnd) {
-  ScrollState& state = pager_.State();
-  state.rangeStart = roll_.DroppedCount();
-  state.rangeEnd = roll_.DroppedCount() + roll_.LineCount();
-  const std::int64_t last = std::max(state.rangeStart, state.rangeEnd - state.page);
-  state.position = wasAtEnd ? last : std::clamp(state.position, state.rangeStart, last);
+  pager_.Sync(wasAtEnd);
   // Selected lines that were dropped take the selection with them.
-  if (anchor_.line >= 0 && std::max(anchor_.line, other_.line) < state.rangeStart) anchor_ = other_ = {};
+  if (anchor_.line >= 0 && std::max(anchor_.line, other_.line) < roll_.DroppedCount()) anchor_ = other_ = {};
   AfterMove();
 }
 
@@ -103,6 +111,7 @@ void BLogPane::SetCapacity(std::int64_t capacity) {
 void BLogPane::ClearLog() {
   roll_.Clear();
   anchor_ = other_ = {};
+  pager_.ClearMarks();
   Appended(false);
   pager_.Top();
   AfterMove();
@@ -153,8 +162,8 @@ QString BLogPane::SelectedText() const {
 }
 
 BZoneLine* BLogPane::FillRow(int row) {
-  const std::int64_t running = pager_.State().position + row;
-  if (row < 0 || running >= pager_.State().rangeEnd) return nullptr;
+  const std::int64_t running = pager_.RowKey(row);
+  if (running < 0) return nullptr;
   line_.Fill(StoredLine(running));
   return &line_;
 }
@@ -165,7 +174,8 @@ int BLogPane::LayoutLines(int width) {
 }
 
 QColor BLogPane::RowBackground(int row) const {
-  return IsSelected(pager_.State().position + row) ? selected_ : background_;
+  const std::int64_t running = pager_.RowKey(row);
+  return running >= 0 && IsSelected(running) ? selected_ : background_;
 }
 
 int BLogPane::ColumnAt(int x) const {
@@ -179,8 +189,8 @@ void BLogPane::mousePressEvent(QMouseEvent* event) {
 }
 
 void BLogPane::PressRow(int row, Qt::KeyboardModifiers keys) {
-  const std::int64_t running = pager_.State().position + row;
-  if (running >= pager_.State().rangeEnd) return;
+  const std::int64_t running = pager_.RowKey(row);
+  if (running < 0) return;
   const End end{running, ColumnAt(pressX_)};
   if ((keys & Qt::ShiftModifier) != 0 && anchor_.line >= 0) other_ = end;
   else anchor_ = other_ = end;
@@ -188,9 +198,10 @@ void BLogPane::PressRow(int row, Qt::KeyboardModifiers keys) {
 }
 
 void BLogPane::DragRow(int row, int x) {
-  if (anchor_.line < 0) return;
-  const std::int64_t running = std::min(pager_.State().position + row, pager_.State().rangeEnd - 1);
-  if (running < pager_.State().rangeStart) return;
+  if (anchor_.line < 0 || roll_.LineCount() == 0) return;
+  // Below the last line the drag reaches the last line.
+  std::int64_t running = pager_.RowKey(row);
+  if (running < 0) running = YlineKey(roll_.LineCount() - 1);
   other_ = {running, std::max(0, (x - line_.Text().Left() - line_.Text().Margin()) / std::max(1, fonts_[0].CellWidth()))};
   update();
 }

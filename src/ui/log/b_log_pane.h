@@ -1,11 +1,13 @@
 // BLogPane: a log shown as rows, over a BTextRoll of its own, and its row
 // line LogLine.
 //
-// The pager's range is in running line numbers (the roll's dropped count to
-// that plus its line count), so dropping the oldest lines leaves the view and
-// the selection on the lines they were on. Adding a line keeps the last line
-// in view when it was in view. A line whose first character is 1 to 6 is
-// drawn in that style without the character; other lines in style 0.
+// A row's key is its line's running number (the roll's dropped count plus
+// its index), which the pager keeps the view on and the selection is held
+// in, so dropping the oldest lines leaves both on the lines they were on.
+// Adding a line keeps the last line in view when it was in view. A line
+// whose first character is 1 to 6 is drawn in that style without the
+// character; other lines in style 0. Lines of the error style (1) are marked
+// in the scroll bar's track in that style's colour.
 //
 // Selection: a press picks a line (and the character under the mouse),
 // dragging or a Shift press extends it. Lines from the anchor's to the other
@@ -26,18 +28,21 @@
 #include "session/text_roll.h"
 #include "ui/listing/b_button.h"
 #include "ui/listing/b_multi_zone.h"
+#include "ui/listing/b_scroll_pager_yline.h"
 #include "ui/listing/glyph_cache.h"
 #include "ui/listing/zone_text.h"
 
 namespace kv::ui {
 
-class BLogPane : public BMultiZone {
+class BLogPane : public BMultiZone, private YlineRows {
   Q_OBJECT
 
  public:
   static constexpr std::uint32_t kTextZone = 101;
   static constexpr int kLineChars = 1024;
   static constexpr int kStyles = ZoneStringPreset::kPresets;
+  // The style whose lines are marked in the track.
+  static constexpr int kMarkedStyle = 1;
 
   // The row line: one text zone with seven (font, colour) styles. Nested
   // because the core's document log already names its line record LogLine.
@@ -75,9 +80,10 @@ class BLogPane : public BMultiZone {
 
   const BTextRoll& Roll() const { return roll_; }
   // The running number of the first row shown.
-  std::int64_t FirstShown() const { return pager_.State().position; }
+  std::int64_t FirstShown() const;
   // The last line is on the page.
-  bool ShowsLast() const;
+  bool ShowsLast() const { return pager_.ShowsEnd(); }
+  const BScrollPagerYline& RowPager() const { return pager_; }
   BButtonParade* Strip() const { return strip_; }
   const LogLine& Line() const { return line_; }
 
@@ -101,12 +107,16 @@ class BLogPane : public BMultiZone {
     int column = 0;
   };
   std::u16string_view StoredLine(std::int64_t running) const;
+  // YlineRows: the roll's lines keyed by running number.
+  std::int64_t YlineCount() const override { return roll_.LineCount(); }
+  std::int64_t YlineKey(std::int64_t index) const override { return roll_.DroppedCount() + index; }
+  std::int64_t YlineIndex(std::int64_t key) const override;
   int ColumnAt(int x) const;
 
   BTextRoll roll_;
   std::array<GlyphCache, kStyles> fonts_;
   LogLine line_;
-  ScrollPagerPage pager_;
+  BScrollPagerYline pager_{*this};
   BButtonParade* strip_;
   QColor background_ = Qt::white;
   QColor selected_ = QColor(0xC0, 0xC0, 0xFF);
