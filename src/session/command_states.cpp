@@ -134,7 +134,7 @@ ListingCommandStates ListingCommandStates::Compute(FileDocument& document, const
 
   const Options& options = document.GetOptions();
   states.Set(kCmdShowDumpBytes, true, options.File.FileShowDumpBytes.Value());
-  states.Set(kCmdShowOnlineComments, true, options.File.FileShowCommentOnline.Value());
+  states.Set(kCmdShowOnlineComments, true, cursor.onlinePaneShown);
   return states;
 }
 

@@ -53,6 +53,8 @@ struct ListingCursor {
   std::int64_t selectionLength = 0;
   // The slot (0 or 1) of the active find pane, -1 when none is active.
   std::int32_t activeFindSlot = -1;
+  // The on-line comment pane beside the listing is shown.
+  bool onlinePaneShown = false;
 
   bool HasSelection() const { return selection != SelectionState::kNone; }
   // A selection that names at least one byte.

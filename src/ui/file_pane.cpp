@@ -60,6 +60,10 @@ FilePane::FilePane(QWidget* parent)
   // ends in a fresh set of command states, which the cursor field follows.
   connect(listing_, &FileDizaPane::statesChanged, this, [this] { ShowCursorInStatus(); });
   BuildPanes();
+  connect(listing_, &FileDizaPane::onlinePaneWanted, this, [this](bool shown) {
+    oncomment_->SetShown(shown);
+    listing_->SetOnlinePaneShown(shown);
+  });
   ApplyLayout(FileLayout{});
   // Escape is the window's before any pane's key handling sees it.
   qApp->installEventFilter(this);

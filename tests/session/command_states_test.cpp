@@ -148,12 +148,17 @@ TEST_F(StatesTest, BytelineNeedsThreeToSixtyFiveThousandFiveHundredThirtyFiveByt
   EXPECT_FALSE(ListingCommandStates::Compute(doc_.Doc(), At(0x1000)).IsEnabled(kCmdByteline));
 }
 
-TEST_F(StatesTest, PushButtonsFollowTheDocumentsOptionsAndOtherCommandsStayEnabled) {
+// The dump bytes button follows the document's option; the on-line comments
+// button follows the pane beside the listing, not the option that adds the
+// comments' further lines to the listing.
+TEST_F(StatesTest, PushButtonsFollowTheDumpOptionAndTheCommentPaneAndOtherCommandsStayEnabled) {
   Options& options = doc_.Doc().GetOptions();
   for (const bool shown : {true, false}) {
     options.File.FileShowDumpBytes.Set(shown);
-    options.File.FileShowCommentOnline.Set(!shown);
-    const ListingCommandStates states = ListingCommandStates::Compute(doc_.Doc(), At(0x1000));
+    options.File.FileShowCommentOnline.Set(shown);
+    ListingCursor cursor = At(0x1000);
+    cursor.onlinePaneShown = !shown;
+    const ListingCommandStates states = ListingCommandStates::Compute(doc_.Doc(), cursor);
     EXPECT_EQ(states.IsPushed(kCmdShowDumpBytes), shown);
     EXPECT_EQ(states.IsPushed(kCmdShowOnlineComments), !shown);
     EXPECT_TRUE(states.IsEnabled(kCmdShowDumpBytes));

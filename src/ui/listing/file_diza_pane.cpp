@@ -204,7 +204,14 @@ ListingCursor FileDizaPane::CursorState() const {
       row >= 0 && row < page_.Rows() && page_.Row(row).IsBody() ? static_cast<std::int64_t>(page_.Row(row).bytes.size()) : -1;
   ListingCursor cursor = CursorOfPage(*document, page_.Page(), clickAddress_, &page_.Selection(), rowBytes);
   cursor.activeFindSlot = findSlot_;
+  cursor.onlinePaneShown = onlinePaneShown_;
   return cursor;
+}
+
+void FileDizaPane::SetOnlinePaneShown(bool shown) {
+  if (shown == onlinePaneShown_) return;
+  onlinePaneShown_ = shown;
+  QueueStates();
 }
 
 void FileDizaPane::RefreshStates() {
@@ -259,10 +266,8 @@ bool FileDizaPane::Command(std::uint32_t id, Qt::KeyboardModifiers keys) {
     case kCmdFindNext: GoToResultAfter(*document, cursor); break;
     case kCmdFind: RunFindDialog(*this, *document, cursor); break;
     case kCmdReferences: ShowLineReferences(*document, cursor); break;
-    case kCmdShowDumpBytes:
-    case kCmdShowOnlineComments:
-      ToggleOption(id);
-      break;
+    case kCmdShowDumpBytes: ToggleOption(); break;
+    case kCmdShowOnlineComments: emit onlinePaneWanted(!onlinePaneShown_); break;
     case kCmdCollapse: AddRemoveCollapse(*document, cursor, ctrl); break;
     default:
       handled = IsMakerCommand(id) && RunMakerCommand(*document, *this, id);
@@ -274,9 +279,9 @@ bool FileDizaPane::Command(std::uint32_t id, Qt::KeyboardModifiers keys) {
   return handled;
 }
 
-void FileDizaPane::ToggleOption(std::uint32_t id) {
+void FileDizaPane::ToggleOption() {
   Options& options = Document()->GetOptions();
-  PBool& option = id == kCmdShowDumpBytes ? options.File.FileShowDumpBytes : options.File.FileShowCommentOnline;
+  PBool& option = options.File.FileShowDumpBytes;
   option.Set(!option.Value());
   ApplyOptions(options);
   Relayout();

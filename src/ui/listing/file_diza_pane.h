@@ -86,6 +86,9 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   void SetKeyTable(const KeyTable* table) { keys_ = table; }
   // The slot (0, 1) of the active find pane, -1 none.
   void SetFindSlot(int slot) { findSlot_ = slot; }
+  // Whether the file window shows the on-line comment pane beside the
+  // listing (the pushed state of its button).
+  void SetOnlinePaneShown(bool shown);
   // The canonical key text of a key press ("Ctrl+F").
   static std::string KeyText(int key, Qt::KeyboardModifiers modifiers);
 
@@ -108,6 +111,9 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
 
  signals:
   void statesChanged(const kv::ListingCommandStates& states);
+  // The on-line comments command: the file window owns the pane beside the
+  // listing and shows or hides it.
+  void onlinePaneWanted(bool shown);
 
  protected:
   BZoneLine* FillRow(int row) override;
@@ -128,7 +134,8 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   void ApplyOptions(const Options& options);
   void TellSelection(std::uint64_t code);
   void QueueStates();
-  void ToggleOption(std::uint32_t id);
+  // Shows or hides the dump zone (the document's option).
+  void ToggleOption();
   void SegmentsChanged();
   void SetHover(const HoverWord& hover);
 
@@ -149,6 +156,7 @@ class FileDizaPane final : public BMultiZone, public MakerPane {
   Address clickAddress_ = kNoAddress;
   DIZA_POS pressPosition_;
   int findSlot_ = -1;
+  bool onlinePaneShown_ = false;
   Qt::KeyboardModifiers zoneKeys_ = Qt::NoModifier;
   bool statesQueued_ = false;
   bool segmentsQueued_ = false;
