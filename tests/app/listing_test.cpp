@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 #include <QWheelEvent>
 #include <cstring>
@@ -110,6 +111,7 @@ class ListingTest : public QObject {
   void twoJumpsFromOnePositionAddOneHistoryEntry();
   void shiftSelectionGrowsAndIsFixed();
   void aClickOnTheFlagColumnTogglesTheBookmark();
+  void flagsShowOnBookmarkedRowsOnlyInTheirKindsHue();
   void aClickOnAnOperandFollowsIt();
   void aListingWithoutDocumentPaintsEmptyRows();
   void goingToAByteInsideALineActsOnThatByte();
@@ -230,6 +232,38 @@ void ListingTest::aClickOnTheFlagColumnTogglesTheBookmark() {
   QVERIFY(f.document.Doc().Bookmarks().BookmarkColour(address, 1) >= 0);
   QTest::mouseClick(&f.pane, Qt::LeftButton, Qt::NoModifier, f.RowPoint(3, flag->Left() + 3));
   QCOMPARE(f.document.Doc().Bookmarks().Count(), 0);
+}
+
+// The flag column of a painted page: rows without a bookmark show nothing
+// there, and a bookmark of each kind shows the hue the dialog names it by.
+void ListingTest::flagsShowOnBookmarkedRowsOnlyInTheirKindsHue() {
+  Fixture f;
+  const kv::ui::BZone* flag = f.pane.BodyLine().ZoneById(kv::ui::kZoneBookmark);
+  struct Kind {
+    int row;
+    std::int32_t kind;
+    QColor hue;
+  };
+  const std::vector<Kind> kinds = {{1, 0, QColor(255, 0, 0)}, {2, 1, QColor(0, 255, 0)}, {3, 2, QColor(0, 0, 255)},
+                                   {4, 3, QColor(255, 255, 0)}};
+  for (const Kind& k : kinds) f.document.Doc().Bookmarks().SetBookmark(f.RowAddress(k.row), u"", k.kind);
+  f.pane.Refill();
+  const QImage image = f.pane.grab().toImage();
+  // The colours found in a row's flag cell other than the row's background.
+  const auto inks = [&](int row) {
+    QSet<QRgb> found;
+    const QRgb ground = image.pixel(f.RowPoint(row, flag->Left()).x(), f.RowPoint(row, 0).y());
+    for (int y = f.RowPoint(row, 0).y() - f.pane.RowHeight() / 2 + 1; y < f.RowPoint(row, 0).y() + f.pane.RowHeight() / 2; ++y) {
+      for (int x = flag->Left(); x < flag->Left() + flag->Width(); ++x) {
+        if (image.pixel(x, y) != ground) found.insert(image.pixel(x, y) & 0xFFFFFF);
+      }
+    }
+    return found;
+  };
+  for (int row : {0, 5, 6}) QVERIFY2(inks(row).isEmpty(), qPrintable(QString("row %1 shows a flag").arg(row)));
+  for (const Kind& k : kinds) {
+    QVERIFY2(inks(k.row).contains(k.hue.rgb() & 0xFFFFFF), qPrintable(QString("kind %1").arg(k.kind)));
+  }
 }
 
 void ListingTest::aClickOnAnOperandFollowsIt() {

@@ -55,7 +55,9 @@ void DizaBodyZoneline::Apply(const DizaLineStyle& style) {
 
 void DizaBodyZoneline::Fill(const DizaRowView& view) {
   const PageRow& row = *view.row;
-  bookmark_->SetColor(row.bookmark < 0 ? -1 : BookmarkStore::ShownColour(static_cast<std::uint32_t>(row.bookmark)));
+  // -1 (none) must stay negative: a colour is unsigned.
+  bookmark_->SetColor(row.bookmark < 0 ? std::int64_t{-1}
+                                       : std::int64_t{BookmarkStore::ShownColour(static_cast<std::uint32_t>(row.bookmark))});
   refers_->SetReferences(row.references);
   collapse_->SetKind(row.collapse);
   address_->SetHexText(ToQString(row.address.View()));
