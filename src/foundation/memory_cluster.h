@@ -8,6 +8,13 @@
 // so nothing is ever written past a block. Nothing is freed before Clear or
 // the destructor; a pointer returned by Alloc stays valid until then.
 //
+// A pool of a text per line of a large file has thousands of blocks, each
+// with a few bytes left: beside the blocks the pool keeps a tree of the
+// largest free area under each node (a leaf per block), so the first block
+// with room is found by one walk up and down the tree instead of a pass over
+// every block. A block whose free area is large enough but not once its
+// start is aligned is passed over and the walk goes on from the next block.
+//
 // Every block's data area is aligned for any type; Alloc(n, alignment) pads
 // the start of the request so the returned address is aligned (the padding
 // counts as used). Plain Alloc(n) takes bytes as they come.
@@ -58,15 +65,29 @@ class BMemoryCluster {
     std::size_t free;
   };
 
-  // Serves n bytes from block b, which must have room for them.
-  static void* Take(Block& b, std::size_t n);
+  // Serves n bytes from block `index`, which must have room for them.
+  void* Take(std::size_t index, std::size_t n);
   // Padding needed before n aligned bytes in b, or SIZE_MAX when they do not fit.
   static std::size_t Fit(const Block& b, std::size_t n, std::size_t alignment);
-  // Appends a block of max(blockSize, n) bytes.
-  Block& AppendBlock(std::size_t n);
+  // Appends a block of max(blockSize, n) bytes; returns its index.
+  std::size_t AppendBlock(std::size_t n);
 
   std::vector<Block> blocks_;
   std::size_t blockSize_;
+
+ private:
+  static constexpr std::size_t kNone = SIZE_MAX;
+  // The first block from `from` on whose free area holds at least n bytes,
+  // or kNone.
+  std::size_t FirstWithRoom(std::size_t from, std::size_t n) const;
+  // Block `index`'s free area changed: the nodes above its leaf follow.
+  void UpdateRoom(std::size_t index);
+
+  // room_[1] is the root; node k has children 2k and 2k + 1; block i is
+  // leaf leaves_ + i. Leaves past the last block hold 0.
+  std::vector<std::size_t> room_;
+  std::size_t leaves_ = 0;
+  std::size_t used_ = 0;
 };
 
 template <typename C>

@@ -1,11 +1,137 @@
 #include "foundation/thread.h"
 
+#include <pthread.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/lock.h"
 #include "platform/signal_stack.h"
+#include "platform/thread_priority.h"
 
 namespace kv {
+
+// The end of one run: set by the activity's thread, waited for by Join. Shared
+// so that the thread may signal it after the activity is gone.
+struct BThread::RunEnd {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+
+  void Signal() {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    ended.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ended.wait(lock, [this] { return done; });
+  }
+};
+
+namespace {
+
+// The park of activity threads (see thread.h); a parked thread holds no lock
+// while it waits. The park is never destroyed: the program's end must not
+// wait for a run that is still going (a parser that never looks at its abort
+// flag), so its threads end with the process, as threads of unjoined
+// activities always did.
+class ThreadPark {
+ public:
+  static ThreadPark& Instance() {
+    static ThreadPark* const park = [] {
+      auto* made = new ThreadPark;
+      // A forked child has none of the parked threads: its park starts
+      // empty (the lock is held across the fork so no list is half-changed).
+      pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
+                     [] {
+                       ThreadPark& park = Instance();
+                       park.parked_.clear();
+                       park.makingSpare_ = false;
+                       park.mutex_.unlock();
+                     });
+      return made;
+    }();
+    return *park;
+  }
+
+  // Runs work on a parked thread, or on a new one; false when none is parked
+  // and none could be made.
+  bool Run(std::function<void()> work) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!parked_.empty()) {
+        Worker* worker = parked_.back();
+        parked_.pop_back();
+        worker->work = std::move(work);
+        worker->wake.notify_one();
+        return true;
+      }
+    }
+    return Make(std::move(work));
+  }
+
+  int Parked() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(parked_.size());
+  }
+
+ private:
+  struct Worker {
+    std::condition_variable wake;
+    std::function<void()> work;
+  };
+
+  bool Make(std::function<void()> first) {
+    try {
+      std::thread([this, first = std::move(first)]() mutable { Loop(std::move(first)); }).detach();
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+
+  // A thread taken from the park leaves one behind for the next Start.
+  void MakeSpareIfNone() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!parked_.empty() || makingSpare_) return;
+      makingSpare_ = true;
+    }
+    Make(nullptr);
+    std::lock_guard<std::mutex> lock(mutex_);
+    makingSpare_ = false;
+  }
+
+  void Loop(std::function<void()> work) {
+    // Before anything else: a thread made by the interface thread gives it
+    // its core back.
+    LowerThisThreadToBackground();
+    Worker self;
+    for (;;) {
+      if (work) {
+        MakeSpareIfNone();
+        work();
+        work = nullptr;
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      parked_.push_back(&self);
+      self.wake.wait(lock, [&] { return self.work != nullptr; });
+      work = std::move(self.work);
+      self.work = nullptr;
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Worker*> parked_;
+  bool makingSpare_ = false;
+};
+
+}  // namespace
 
 BThread::~BThread() { Join(); }
 
@@ -15,9 +141,10 @@ bool BThread::Start() {
   failure_ = nullptr;
   own_id_.store(std::thread::id(), std::memory_order_release);
   running_.store(true, std::memory_order_release);
-  try {
-    thread_ = std::thread(&BThread::Body, this);
-  } catch (const std::system_error&) {
+  // Set before the run can begin: Run may call Join.
+  end_ = std::make_shared<RunEnd>();
+  if (!ThreadPark::Instance().Run([this, end = end_] { Body(end); })) {
+    end_.reset();
     running_.store(false, std::memory_order_release);
     return false;
   }
@@ -25,10 +152,14 @@ bool BThread::Start() {
 }
 
 void BThread::Join() {
-  if (thread_.joinable() && !OnOwnThread()) thread_.join();
+  if (end_ == nullptr || OnOwnThread()) return;
+  end_->Wait();
+  end_.reset();
 }
 
-void BThread::Body() {
+int BThread::ParkedThreads() { return ThreadPark::Instance().Parked(); }
+
+void BThread::Body(const std::shared_ptr<RunEnd>& end) {
   own_id_.store(std::this_thread::get_id(), std::memory_order_release);
   // Between its units of work an activity lets a waiting interface thread
   // have a lock first.
@@ -41,7 +172,10 @@ void BThread::Body() {
   } catch (...) {
     failure_ = std::current_exception();
   }
+  own_id_.store(std::thread::id(), std::memory_order_release);
   running_.store(false, std::memory_order_release);
+  // The last use of *this: Join may return and the owner free the activity.
+  end->Signal();
 }
 
 }  // namespace kv

@@ -1,12 +1,14 @@
-// Memory clusters: first fit over all blocks, the front-of-block rule and
-// UsedBytes, oversized requests in a block of their own, alignment, Clear,
+// Memory clusters: first fit over all blocks (against a plain model over
+// thousands of blocks), the front-of-block rule and UsedBytes, oversized requests in a block of their own, alignment, Clear,
 // the string pool with its prefix, and the record pool's last-block rule and
 // RecordAt.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/memory_cluster.h"
@@ -84,6 +86,91 @@ TEST(TStringMemory, StoresCopiesBehindThePrefix) {
   // A text longer than a block is stored whole.
   const std::u16string longText(500, u'z');
   EXPECT_EQ(std::u16string(pool.Store(longText.c_str())), longText);
+}
+
+// The pool's blocks, to tell in which block and where an allocation lies.
+class OpenCluster : public BMemoryCluster {
+ public:
+  using BMemoryCluster::BMemoryCluster;
+  // Block index and offset of p, or {-1, 0}.
+  std::pair<int, std::size_t> Where(const void* p) const {
+    const auto* at = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+      if (at >= blocks_[i].data && at < blocks_[i].data + blocks_[i].size) {
+        return {static_cast<int>(i), static_cast<std::size_t>(at - blocks_[i].data)};
+      }
+    }
+    return {-1, 0};
+  }
+};
+
+// First fit written out plainly: every block in order, the first whose free
+// area holds the request once its start is aligned (block starts are aligned
+// for anything, so the offset decides).
+class FirstFitModel {
+ public:
+  explicit FirstFitModel(std::size_t blockSize) : blockSize_(blockSize) { blocks_.push_back({blockSize, 0}); }
+  std::pair<int, std::size_t> Alloc(std::size_t n, std::size_t alignment) {
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+      Block& b = blocks_[i];
+      const std::size_t pad = (alignment - b.used % alignment) % alignment;
+      if (pad + n <= b.size - b.used) {
+        b.used += pad + n;
+        used_ += pad + n;
+        return {static_cast<int>(i), b.used - n};
+      }
+    }
+    blocks_.push_back({std::max(blockSize_, n), n});
+    used_ += n;
+    return {static_cast<int>(blocks_.size() - 1), 0};
+  }
+  int BlockCount() const { return static_cast<int>(blocks_.size()); }
+  std::size_t UsedBytes() const { return used_; }
+
+ private:
+  struct Block {
+    std::size_t size;
+    std::size_t used;
+  };
+  std::vector<Block> blocks_;
+  std::size_t blockSize_;
+  std::size_t used_ = 0;
+};
+
+TEST(BMemoryCluster, ManyBlocksServeRequestsInFirstFitOrder) {
+  // Sizes and alignments mixed so that blocks keep odd amounts of room,
+  // some of it too short once aligned, and a few requests need a block of
+  // their own; thousands of blocks make the room tree grow several times.
+  for (const std::size_t blockSize : {64u, 100u, 1000u}) {
+    SCOPED_TRACE("block size " + std::to_string(blockSize));
+    OpenCluster pool(blockSize);
+    FirstFitModel model(blockSize);
+    std::mt19937 random(static_cast<unsigned>(blockSize));
+    for (int step = 0; step < 20000; ++step) {
+      const std::uint32_t pick = random() % 100;
+      // Never 0 bytes: an empty request at a block's end would point at the
+      // next block when the allocator puts blocks side by side.
+      const std::size_t n = pick < 2 ? blockSize + random() % 200 : pick < 60 ? 1 + random() % 24 : 1 + random() % (blockSize / 2);
+      const std::size_t alignment = std::size_t{1} << (random() % 5);  // 1..16
+      void* p = pool.Alloc(n, alignment);
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignment, 0u);
+      const std::pair<int, std::size_t> expected = model.Alloc(n, alignment);
+      ASSERT_EQ(pool.Where(p), expected) << "step " << step << " n " << n << " alignment " << alignment;
+      std::memset(p, 0x5A, n);
+    }
+    EXPECT_EQ(pool.BlockCount(), model.BlockCount());
+    EXPECT_EQ(pool.UsedBytes(), model.UsedBytes());
+    EXPECT_GT(pool.BlockCount(), 1000);
+    // After Clear the pool starts again with a single block.
+    pool.Clear();
+    FirstFitModel fresh(blockSize);
+    for (int step = 0; step < 200; ++step) {
+      const std::size_t n = 1 + random() % blockSize;
+      const std::pair<int, std::size_t> expected = fresh.Alloc(n, 1);
+      // The model starts with a block; a cleared pool makes its first on demand.
+      ASSERT_EQ(pool.Where(pool.Alloc(n, 1)), expected) << step;
+    }
+  }
 }
 
 struct Row {

@@ -1,11 +1,23 @@
 #include "foundation/thread.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <future>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include "platform/thread_priority.h"
 
 namespace kv {
 namespace {
@@ -115,6 +127,106 @@ TEST(BThreadTest, DestroyingARunningActivityWaitsForItsRun) {
     ASSERT_TRUE(slow.Start());
   }
   EXPECT_TRUE(finished.load());
+}
+
+TEST(BThreadTest, AnActivityRunsBelowItsStarterAndADirectRunKeepsThePriority) {
+  class NiceProbe : public BThread {
+   public:
+    ~NiceProbe() override { Join(); }
+    void Run() override {
+      nice = ThisThreadNice();
+      batch = ThisThreadIsBatch();
+    }
+    int nice = -100;
+    bool batch = false;
+  };
+  const int starter = ThisThreadNice();
+  NiceProbe probe;
+  ASSERT_TRUE(probe.Start());
+  probe.Join();
+  EXPECT_EQ(probe.nice, std::max(starter, kBackgroundNice));
+  EXPECT_TRUE(probe.batch);
+  EXPECT_EQ(ThisThreadNice(), starter) << "the starter keeps its own priority";
+  probe.Run();
+  EXPECT_EQ(probe.nice, starter);
+  EXPECT_FALSE(probe.batch);
+}
+
+// The threads of the process, by kernel thread id.
+std::set<long> ProcessThreads() {
+  std::set<long> ids;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] != '.') ids.insert(std::atol(entry->d_name));
+    }
+    closedir(dir);
+  }
+  return ids;
+}
+
+TEST(BThreadTest, AStartAfterARunHasEndedTakesAParkedThread) {
+  class TidProbe : public BThread {
+   public:
+    ~TidProbe() override { Join(); }
+    void Run() override { tid = static_cast<long>(syscall(SYS_gettid)); }
+    long tid = 0;
+  };
+  // Several runs at once, so that the park holds more than one thread after.
+  std::vector<std::unique_ptr<GatedActivity>> batch;
+  for (int i = 0; i < 4; ++i) {
+    batch.push_back(std::make_unique<GatedActivity>());
+    ASSERT_TRUE(batch.back()->Start());
+  }
+  for (auto& activity : batch) activity->Open();
+  for (auto& activity : batch) activity->Join();
+  // A thread parks right after its run has ended, not before Join returns.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (BThread::ParkedThreads() < 4 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GE(BThread::ParkedThreads(), 4);
+  const std::set<long> before = ProcessThreads();
+  for (int i = 0; i < 3; ++i) {
+    TidProbe probe;
+    ASSERT_TRUE(probe.Start());
+    probe.Join();
+    EXPECT_EQ(before.count(probe.tid), 1u) << "run " << i << " on a thread made for it";
+    EXPECT_NE(probe.tid, static_cast<long>(syscall(SYS_gettid)));
+  }
+}
+
+// A forked child has none of its parent's parked threads: a Start there must
+// make a thread, not hand its run to one that does not exist.
+TEST(BThreadTest, AForkedChildRunsItsActivitiesOnThreadsOfItsOwn) {
+  class Flag : public BThread {
+   public:
+    ~Flag() override { Join(); }
+    void Run() override { ran = true; }
+    bool ran = false;
+  };
+  {
+    Flag warm;
+    ASSERT_TRUE(warm.Start());
+    warm.Join();
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (BThread::ParkedThreads() < 1 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_GE(BThread::ParkedThreads(), 1);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(10);  // a run handed to a phantom thread would wait for ever
+    Flag flag;
+    const bool started = flag.Start();
+    flag.Join();
+    _exit(started && flag.ran ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child's run never ended";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
