@@ -3,16 +3,19 @@
 // A 100 MB file of pseudo-random bytes (KORVANE_STALLS_MB to change it) is
 // opened through the session as 32-bit code with references and string scans
 // on, into a file window of 1920 x 1080 on the offscreen platform, exactly as
-// the program opens a file; the scans start when the parse run ends and name
-// every call target they find, so the names pane holds hundreds of thousands
-// of names. Each iteration then works in the window as a user would, each
+// the program opens a file (the window shown inside a window that is already
+// on screen, as the main window is); the scans start when the parse run ends
+// and name every call target they find, so the names pane holds hundreds of
+// thousands of names. Each iteration then works in the window as a user would, each
 // step posted and handled by the event loop: scrolling the listing (pages,
 // lines, wheel notches), going to an address (the dump pane follows), dragging
 // the side pane's size, switching the side tabs, typing a filter into the
 // names pane and clearing it, hiding and showing the low pane. With
 // KORVANE_STALL_LOG naming a file, it reports the events the stall watch
 // logged over 16 ms and the longest; scans_running tells whether the scans
-// were still at work at the end.
+// were still at work at the end. The window's first show (the one in which
+// the panes make their off-screen bitmaps and the glyphs of their fonts) is
+// timed apart: wall and thread time, and the longest event of it in the log.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -30,6 +33,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <ctime>
 #include <vector>
 
 #include "config/command_ids.h"
@@ -53,6 +57,35 @@ namespace {
 
 using bench::Application;
 using bench::EnvNumber;
+
+double ThreadCpuMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The stall log's lines so far (0 without a log).
+std::int64_t LogLines() {
+  const char* log = std::getenv("KORVANE_STALL_LOG");
+  if (log == nullptr || Application().Watch() == nullptr) return 0;
+  std::ifstream in(log);
+  std::int64_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+// The longest event logged after the first skip lines; -1 without a log.
+double LongestSince(std::int64_t skip) {
+  const char* log = std::getenv("KORVANE_STALL_LOG");
+  if (log == nullptr || Application().Watch() == nullptr) return -1;
+  std::ifstream in(log);
+  double longest = 0;
+  std::int64_t number = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (number++ >= skip) longest = std::max(longest, std::atof(line.c_str()));
+  }
+  return longest;
+}
 
 class Window {
  public:
@@ -79,12 +112,31 @@ class Window {
     dialog.SetRefers(true);
     dialog.SetStringScans(false, false, true);
     if (!dialog.Accept()) return;
-    pane_ = std::make_unique<ui::FilePane>();
+    // The program shows a file window inside its main window, which has
+    // been on screen since start-up: the host stands for it, so that the
+    // first show below is the file window's and not a new top-level
+    // window's (whose backing store alone is 8 MB of fresh memory).
+    host_ = std::make_unique<QWidget>();
+    host_->resize(1920, 1080);
+    host_->setAutoFillBackground(true);
+    host_->show();
+    for (int i = 0; i < 20; ++i) Application().processEvents();
+    pane_ = std::make_unique<ui::FilePane>(host_.get());
     std::unique_ptr<FileDocument> document = session_->OpenDocument(pane_.get());
     if (document == nullptr) return;
     pane_->TakeDocument(std::move(document));
     pane_->resize(1920, 1080);
+    // The first show: its wall and thread time, and the longest event the
+    // watch logged in it.
+    const std::int64_t logged = LogLines();
+    const auto wall = std::chrono::steady_clock::now();
+    const double cpu = ThreadCpuMillis();
     pane_->show();
+    // Until the panes have all been painted (the loop is then idle).
+    for (int i = 0; i < 10; ++i) Application().processEvents();
+    firstShowCpu_ = ThreadCpuMillis() - cpu;
+    firstShowWall_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+    firstShowLongest_ = LongestSince(logged);
     // The parse run ends and the scans start through the window's messages.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!ActivitiesOf(*pane_->Document()).references && std::chrono::steady_clock::now() < until) {
@@ -94,11 +146,17 @@ class Window {
   }
   ~Window() {
     pane_.reset();
+    host_.reset();
     session_.reset();
     std::filesystem::remove_all(folder_);
   }
 
   bool Ok() const { return pane_ != nullptr && pane_->Document() != nullptr; }
+  void ReportFirstShow(benchmark::State& state) const {
+    state.counters["first_show_wall_ms"] = firstShowWall_;
+    state.counters["first_show_thread_cpu_ms"] = firstShowCpu_;
+    if (firstShowLongest_ >= 0) state.counters["first_show_longest_logged_ms"] = firstShowLongest_;
+  }
   ui::FilePane& Pane() { return *pane_; }
   bool ScansRunning() const { return ActivitiesOf(*pane_->Document()).Any(); }
   Address RandomAddress() {
@@ -115,8 +173,12 @@ class Window {
   std::filesystem::path folder_;
   std::int64_t size_;
   std::unique_ptr<Session> session_;
+  std::unique_ptr<QWidget> host_;
   std::unique_ptr<ui::FilePane> pane_;
   std::mt19937_64 pick_{7};
+  double firstShowWall_ = 0;
+  double firstShowCpu_ = 0;
+  double firstShowLongest_ = -1;  // -1 without a stall log
 };
 
 Window& TheWindow() {
@@ -186,6 +248,7 @@ void BM_FileWindowStalls(benchmark::State& state) {
   state.counters["scans_running"] = window.ScansRunning() ? 1 : 0;
   state.counters["filtered_names"] = static_cast<double>(names);
   stalls.Report(state);
+  window.ReportFirstShow(state);
 }
 BENCHMARK(BM_FileWindowStalls)->Iterations(20)->Unit(benchmark::kMillisecond);
 

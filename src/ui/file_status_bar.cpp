@@ -93,10 +93,8 @@ void FileStatusBar::PaintOver(QPainter& painter, const QRect& client) {
   const auto lit = lamps_.LampSlots();
   for (int lamp = 0; lamp < kStatusLampCount; ++lamp) {
     if (!lit[lamp]) continue;
-    const QRect box(x1 + 3 + lamp * (kLampSize + 1), client.top(), kLampSize, client.height());
-    const QPixmap image = LampIcon(ThemeColor(*lit[lamp])).pixmap(kLampSize, kLampSize);
-    painter.drawPixmap(box.left() + (box.width() - kLampSize) / 2, box.top() + (box.height() - kLampSize) / 2,
-                       image);
+    const int left = x1 + 3 + lamp * (kLampSize + 1);
+    LampIcons().DrawCentered(painter, left, client.top(), left + kLampSize, client.bottom() + 1, ThemeColor(*lit[lamp]));
   }
 }
 

@@ -127,6 +127,7 @@ bool FileTabber::CloseTab(int index) {
   } else if (document != nullptr) {
     CloseSavedState(*document);
   }
+  emit closing(window);
   if (document != nullptr) document->Close();
   RemoveTab(index);
   delete window;

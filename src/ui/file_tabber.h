@@ -64,6 +64,8 @@ class FileTabber final : public QWidget {
   void openRequested();
   // A double click on the tabs while tab index is active.
   void reopenRequested(int index);
+  // CloseTab is about to close window's document (nothing can stop it now).
+  void closing(FilePane* window);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,15 +1,16 @@
-// The lamp: a small round light drawn in a colour, used on the file tabs and
-// in the status bar. Drawn by us at the size asked for, once per colour and
-// size. Interface thread.
+// The lamp of the file tabs and the status bar: the shared recolourable lamp
+// (multi_color_icon.h) as an icon for the widgets that take one. Interface
+// thread.
 #pragma once
 
 #include <QColor>
 #include <QIcon>
 
+#include "ui/multi_color_icon.h"
+
 namespace kv::ui {
 
-inline constexpr int kLampSize = 12;
-
-QIcon LampIcon(const QColor& color, int size = kLampSize);
+// The lamp in color, kLampSize pixels square.
+QIcon LampIcon(const QColor& color);
 
 }  // namespace kv::ui

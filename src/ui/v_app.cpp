@@ -8,6 +8,7 @@
 
 #include "config/command_ids.h"
 #include "document/document_list.h"
+#include "document/messages.h"
 #include "document/file_document.h"
 #include "foundation/abort_flag.h"
 #include "platform/lock.h"
@@ -65,6 +66,11 @@ VApp::VApp(Session& session, QWidget* parent)
   });
   connect(tabber_, &FileTabber::openRequested, this, [this] { Open(true); });
   connect(tabber_, &FileTabber::reopenRequested, this, [this](int index) { Reopen(index); });
+  // The layout of a file window that closes is the one the next file window
+  // gets and the options file keeps.
+  connect(tabber_, &FileTabber::closing, this, [this](FilePane* window) {
+    if (!exiting_) KeepLayout(*window);
+  });
   connect(tabber_, &FileTabber::activeTabChanged, this, [this](int index) {
     if (index < 0) ShowStartScreen();
     UpdateMenu();
@@ -169,6 +175,10 @@ bool VApp::Open(bool activate) {
   return true;
 }
 
+void VApp::KeepLayout(FilePane& window) {
+  window.Send(Message{kMsgOptions, 2, PointerParam(&session_.Options())}, Route::kWindowFirst);
+}
+
 void VApp::Rectangle(std::int32_t& x, std::int32_t& y, std::int32_t& width, std::int32_t& height) const {
   const QRect frame = normalGeometry();
   x = frame.x();
@@ -204,8 +214,13 @@ void VApp::closeEvent(QCloseEvent* event) {
       document->Find(1).abort = true;
     }
   }
+  // The window the user looks at when the program ends keeps its layout, not
+  // whichever tab happens to close last.
+  if (FilePane* active = tabber_->ActiveWindow()) KeepLayout(*active);
+  exiting_ = true;
   while (tabber_->CloseActiveTab()) {
   }
+  exiting_ = false;
   if (tabber_->Count() > 0) {
     event->ignore();
     return;

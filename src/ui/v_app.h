@@ -11,8 +11,11 @@
 // abort question "all operations" while any document's activity runs (No
 // keeps everything); after Yes the find slots of every document are told to
 // stop; then the active tab is closed until none is left or one refuses, and
-// the window stays open while a tab is left. It cannot be made smaller than
-// 800 x 600. Interface thread.
+// the window stays open while a tab is left. A file window that closes
+// writes its layout into the application's options (options message, code
+// 2), which the next file window takes and the options file keeps; when the
+// program ends that is the layout of the tab that was shown. It cannot be
+// made smaller than 800 x 600. Interface thread.
 #pragma once
 
 #include <QMainWindow>
@@ -96,6 +99,9 @@ class VApp final : public QMainWindow, public BMainWindowPlacement {
   void UpdateMenu();
   void OnStart();
   bool RunOpenDialog();
+  // The options message, code 2: window writes its layout into the
+  // application's options.
+  void KeepLayout(FilePane& window);
 
   Session& session_;
   StartScreen* start_;
@@ -107,6 +113,7 @@ class VApp final : public QMainWindow, public BMainWindowPlacement {
   DOpenfile* dialog_ = nullptr;
   QRect openDialogPlace_;  // where the open-file dialog was left
   std::unique_ptr<MessageBoxAbortQuestion> abortQuestion_;
+  bool exiting_ = false;  // closeEvent closes every tab
 };
 
 }  // namespace kv::ui

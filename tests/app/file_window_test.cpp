@@ -2,17 +2,20 @@
 // strip on the outer edge, hiding and showing the low pane, a divider dragged
 // past its maximum and collapsed by a double click, a side pane of 0 percent,
 // the splitter's bar and grip, tab strips (running colours, scroll buttons,
-// middle-click close), the layout written to and read from the options,
-// Escape with and without a running parse, and pictures of a whole window.
+// middle-click close), the layout written to and read from the options and
+// kept when windows close and the program ends, Escape with and without a running parse, and pictures of a whole window.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdlib>
 
 #include "app_test_support.h"
 #include "config/command_ids.h"
@@ -20,6 +23,7 @@
 #include "document/file_document.h"
 #include "document/messages.h"
 #include "foundation/abort_flag.h"
+#include "platform/lock.h"
 #include "session/activities.h"
 #include "session/pane_layout.h"
 #include "session/session.h"
@@ -27,8 +31,15 @@
 #include "ui/abort_question.h"
 #include "ui/file_pane.h"
 #include "ui/file_tabber.h"
+#include "ui/lamp_image.h"
+#include "ui/listing/button_images.h"
+#include "ui/listing/file_button_bar.h"
+#include "ui/listing/diza_zone_lines.h"
+#include "ui/listing/zone_icons.h"
+#include "ui/multi_color_icon.h"
 #include "ui/theme_paint.h"
 #include "ui/listing/file_diza_pane.h"
+#include "ui/log/file_oncomment_pane.h"
 #include "ui/panes/b_splitter.h"
 #include "ui/panes/b_tabber.h"
 #include "ui/panes/glyph_list.h"
@@ -94,6 +105,32 @@ struct Window {
   BPane* Main() { return pane.PaneById(210); }
 };
 
+// Which paint pass (an Expose or UpdateRequest of the window) first painted
+// the button bar, the listing, the low pane and the side pane of a file
+// window on screen (a pane with updates off paints nothing there).
+class FirstPaints final : public QObject {
+ public:
+  explicit FirstPaints(FilePane& pane) : pane_(pane) { qApp->installEventFilter(this); }
+  ~FirstPaints() override { qApp->removeEventFilter(this); }
+  int pass = 0;
+  int bar = -1, listing = -1, low = -1, side = -1;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest) ++pass;
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!widget->updatesEnabled()) return false;
+    const auto in = [widget](QWidget* pane) { return widget == pane || pane->isAncestorOf(widget); };
+    if (bar < 0 && in(pane_.ButtonBar())) bar = pass;
+    if (listing < 0 && in(pane_.Listing())) listing = pass;
+    if (low < 0 && in(pane_.LowPane())) low = pass;
+    if (side < 0 && in(pane_.SideTabs())) side = pass;
+    return false;
+  }
+
+ private:
+  FilePane& pane_;
+};
+
 // Counts the Escape presses that reach a widget.
 class EscapeCounter final : public QObject {
  public:
@@ -103,6 +140,62 @@ class EscapeCounter final : public QObject {
     return false;
   }
 };
+
+// Where the panes of a file window lie, and the layout it would store.
+struct PaneGeometry {
+  QRect side, low, first;
+  kv::FileLayout layout;
+};
+
+PaneGeometry GeometryOf(FilePane& pane) {
+  return {InPane(pane, pane.PaneById(220)), InPane(pane, pane.PaneById(230)), InPane(pane, pane.LowPane()->First()),
+          pane.CurrentLayout()};
+}
+
+// Whether b is the layout of a and lies where a does, but for what storing
+// sizes in whole percent of the window may move (1 % of the extent); the
+// reason when not.
+QString SameLayout(const PaneGeometry& a, const PaneGeometry& b, QSize window) {
+  const kv::FileLayout& x = a.layout;
+  const kv::FileLayout& y = b.layout;
+  if (x.sideShow != y.sideShow || x.sideRight != y.sideRight || x.sideSize != y.sideSize || x.lowShow != y.lowShow ||
+      x.lowSize != y.lowSize || x.lowSplit != y.lowSplit || x.mainSplit != y.mainSplit) {
+    return QString("layout %1/%2/%3 vs %4/%5/%6 (side/low/split percent)")
+        .arg(x.sideSize).arg(x.lowSize).arg(x.lowSplit).arg(y.sideSize).arg(y.lowSize).arg(y.lowSplit);
+  }
+  const int dx = window.width() / 100 + 1;
+  const int dy = window.height() / 100 + 1;
+  if (std::abs(a.side.width() - b.side.width()) > dx || a.side.left() != b.side.left()) return "side pane moved";
+  if (std::abs(a.low.height() - b.low.height()) > dy || a.low.bottom() != b.low.bottom()) {
+    return QString("low pane moved: %1..%2 vs %3..%4").arg(a.low.top()).arg(a.low.bottom()).arg(b.low.top()).arg(b.low.bottom());
+  }
+  if (std::abs(a.first.width() - b.first.width()) > dx) return "low pane split moved";
+  return {};
+}
+
+// Opens file in the main window through its open-file dialog (accepted) and
+// waits until the file's work has ended; the file window, or null.
+FilePane* OpenAndSettle(kv::ui::VApp* window, const QString& file) {
+  kv::test::DialogAnswerer answerer(window, kv::test::DialogAnswerer::Accept);
+  if (!window->OpenFile(file, true)) return nullptr;
+  FilePane* pane = window->Tabber()->ActiveWindow();
+  if (pane == nullptr || pane->Document() == nullptr) return nullptr;
+  if (!QTest::qWaitFor([pane] { return !kv::ActivitiesOf(*pane->Document()).Any(); }, 20000)) return nullptr;
+  // The main window's layouts follow the new tab through posted events.
+  QTest::qWait(50);
+  return pane;
+}
+
+// Drags the side and low dividers and the low pane's splitter bar by the
+// given amounts (towards the listing, upwards, to the left).
+void DragLayout(FilePane& pane, int side, int low, int split) {
+  QWidget* sideDivider = pane.PaneById(220)->Divider();
+  Drag(sideDivider, sideDivider->rect().center(), sideDivider->rect().center() + QPoint(side, 0));
+  QWidget* lowDivider = pane.PaneById(230)->Divider();
+  Drag(lowDivider, lowDivider->rect().center(), lowDivider->rect().center() - QPoint(0, low));
+  QWidget* bar = pane.LowPane()->findChild<QWidget*>("splitterBar");
+  Drag(bar, QPoint(2, 5), QPoint(2 - split, 5));
+}
 
 // Parses until the file named release exists (at most 60 seconds).
 const char kSlowParser[] = R"(
@@ -181,6 +274,48 @@ class FileWindowTest : public QObject {
       QVERIFY(!w.pane.PaneById(212)->isVisible());
       QCOMPARE(w.pane.Listing()->width(), main.width());
     }
+  }
+
+  // The first show paints the bars first, then the listing, the low pane
+  // and the side pane, each in a paint pass of its own; a pane with no room
+  // to paint does not hold back the ones after it.
+  void FirstShowPaintsPaneByPane() {
+    {
+      CodeDocument document;
+      FilePane pane;
+      pane.Listing()->AttachDocument(&document.Doc());
+      pane.resize(1200, 800);
+      FirstPaints paints(pane);
+      pane.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&pane));
+      QTRY_VERIFY(paints.side >= 0);
+      QVERIFY(paints.bar >= 1);
+      QVERIFY2(paints.listing > paints.bar, qPrintable(QString("bar %1 listing %2").arg(paints.bar).arg(paints.listing)));
+      QVERIFY2(paints.low > paints.listing, qPrintable(QString("listing %1 low %2").arg(paints.listing).arg(paints.low)));
+      QVERIFY2(paints.side > paints.low, qPrintable(QString("low %1 side %2").arg(paints.low).arg(paints.side)));
+      QVERIFY(pane.SideTabs()->updatesEnabled() && pane.LowPane()->updatesEnabled() && pane.Listing()->updatesEnabled());
+      // From then on a pane paints with the others.
+      const int before = paints.pass;
+      paints.bar = paints.listing = paints.low = paints.side = -1;
+      for (QWidget* part : {static_cast<QWidget*>(pane.ButtonBar()), static_cast<QWidget*>(pane.Listing()),
+                            static_cast<QWidget*>(pane.LowPane()), static_cast<QWidget*>(pane.SideTabs())}) {
+        part->update();
+      }
+      QTRY_VERIFY(paints.side >= 0 && paints.low >= 0 && paints.bar >= 0 && paints.listing >= 0);
+      QCOMPARE(paints.listing, paints.bar);
+      QCOMPARE(paints.low, paints.bar);
+      QCOMPARE(paints.side, paints.bar);
+      QVERIFY(paints.bar > before);
+    }
+    // The low pane hidden, and the side pane at its largest: all shown.
+    kv::FileLayout layout;
+    layout.lowShow = false;
+    layout.sideSize = 80;
+    Window w(QSize(900, 600), layout);
+    QTRY_VERIFY(w.pane.SideTabs()->updatesEnabled());
+    QVERIFY(w.pane.LowPane()->updatesEnabled() && w.pane.Listing()->updatesEnabled());
+    QVERIFY(w.pane.Command(kv::kCmdLowPane));
+    QVERIFY(w.Low()->isVisible());
   }
 
   void TabColoursAndStrips() {
@@ -299,6 +434,154 @@ class FileWindowTest : public QObject {
     QVERIFY(back.contains(qRgb(disabled, disabled, disabled)));
     QVERIFY(!back.contains(glyph.rgb()));
     QVERIFY(colours(tabber->ScrollButton(kv::ui::BTabButton::kForward)).contains(glyph.rgb()));
+  }
+
+  // The recolourable icons: the base drawings paint their coloured part in
+  // exactly the base colour and everything else in neutral greys, so a
+  // variant changes exactly those pixels; variants are made once and kept.
+  void MultiColorIcons() {
+    const QColor red(255, 0, 0);
+    for (const char* name : {"IMAGE_REDLAMP", "IMAGE_REDFLAG"}) {
+      const QImage base = kv::ui::ImageResource(name, 12).toImage().convertToFormat(QImage::Format_ARGB32);
+      QCOMPARE(base.size(), QSize(12, 12));
+      int coloured = 0;
+      for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+          const QRgb pixel = base.pixel(x, y);
+          if (qAlpha(pixel) == 0) continue;
+          if ((pixel & 0xFFFFFF) == (red.rgb() & 0xFFFFFF)) {
+            QCOMPARE(qAlpha(pixel), 255);
+            ++coloured;
+          } else {
+            // No blend of the base colour with anything: outline and glint are grey.
+            QVERIFY2(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel),
+                     qPrintable(QString("%1 at %2,%3: %4").arg(name).arg(x).arg(y).arg(pixel, 8, 16)));
+          }
+        }
+      }
+      QVERIFY2(coloured >= 20, name);
+
+      kv::ui::MultiColorIcon icon(name, red, 12);
+      QCOMPARE(icon.VariantCount(), 0);
+      const QColor blue(27, 81, 224);
+      const QPixmap made = icon.IconFor(blue);
+      QCOMPARE(icon.VariantCount(), 2);
+      const QImage variant = made.toImage().convertToFormat(QImage::Format_ARGB32);
+      for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+          const QRgb was = base.pixel(x, y);
+          const bool isBase = qAlpha(was) != 0 && (was & 0xFFFFFF) == (red.rgb() & 0xFFFFFF);
+          QCOMPARE(variant.pixel(x, y), isBase ? blue.rgb() : was);
+        }
+      }
+      // Asked again (in any alpha), the kept variant; the base colour is the drawing.
+      QCOMPARE(icon.IconFor(QColor(27, 81, 224, 100)).cacheKey(), made.cacheKey());
+      QCOMPARE(icon.IconFor(red).toImage().convertToFormat(QImage::Format_ARGB32), base);
+      QCOMPARE(icon.VariantCount(), 2);
+      icon.IconFor(QColor(0, 128, 192));
+      QCOMPARE(icon.VariantCount(), 3);
+
+      // Centred: (30 - 12) / 2 across, (20 - 12) / 2 down; nothing outside.
+      QImage canvas(30, 20, QImage::Format_ARGB32);
+      canvas.fill(Qt::white);
+      {
+        QPainter painter(&canvas);
+        icon.DrawCentered(painter, 0, 0, 30, 20, blue);
+      }
+      for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 30; ++x) {
+          const bool inside = x >= 9 && x < 21 && y >= 4 && y < 16;
+          if (!inside) {
+            QCOMPARE(canvas.pixel(x, y), qRgb(255, 255, 255));
+          } else if (qAlpha(variant.pixel(x - 9, y - 4)) == 255) {
+            QCOMPARE(canvas.pixel(x, y), variant.pixel(x - 9, y - 4));
+          }
+        }
+      }
+    }
+    // An image the program does not draw gives nothing and draws nothing.
+    kv::ui::MultiColorIcon unknown("IMAGE_NONE", red, 12);
+    QVERIFY(unknown.IconFor(Qt::green).isNull());
+    // The exact rule: a near colour stays.
+    QImage near(2, 1, QImage::Format_ARGB32);
+    near.setPixel(0, 0, qRgb(255, 0, 0));
+    near.setPixel(1, 0, qRgb(254, 0, 0));
+    const QImage recoloured = kv::ui::RecolorExact(near, red, Qt::green);
+    QCOMPARE(recoloured.pixel(0, 0), qRgb(0, 255, 0));
+    QCOMPARE(recoloured.pixel(1, 0), qRgb(254, 0, 0));
+
+    // The shared instances, and who draws them.
+    QCOMPARE(kv::ui::LampIcons().Resource(), QString("IMAGE_REDLAMP"));
+    QCOMPARE(kv::ui::FlagIcons().Resource(), QString("IMAGE_REDFLAG"));
+    for (kv::ui::MultiColorIcon* shared : {&kv::ui::LampIcons(), &kv::ui::FlagIcons()}) {
+      QCOMPARE(shared->Base(), red);
+      QCOMPARE(shared->Size(), 12);
+    }
+    kv::ui::ZoneBookmark flag(kv::ui::kZoneBookmark);
+    QCOMPARE(&flag.Icons(), &kv::ui::FlagIcons());
+    kv::ui::ZoneMultiColorIcon own(77, 12, "IMAGE_REDLAMP", red);
+    QVERIFY(&own.Icons() != &kv::ui::LampIcons());
+    QCOMPARE(own.Icons().Resource(), QString("IMAGE_REDLAMP"));
+    // The tab lamp is the shared lamp's variant.
+    const QColor scan = kv::ui::ThemeColor(26);
+    QCOMPARE(kv::ui::LampIcon(scan).pixmap(12, 12).toImage().convertToFormat(QImage::Format_ARGB32),
+             kv::ui::LampIcons().IconFor(scan).toImage().convertToFormat(QImage::Format_ARGB32));
+  }
+
+  // The dump strip's two buttons have images of their own, and their grey
+  // copies hold no colour.
+  void DumpButtonImages() {
+    const auto image = [](std::uint32_t command) {
+      return kv::ui::ButtonImage(command).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage unknown = image(9999);
+    const QImage address = image(kv::kCmdDumpAddressKind);
+    const QImage columns = image(kv::kCmdDumpTextLayout);
+    QVERIFY(address != unknown);
+    QVERIFY(columns != unknown);
+    QVERIFY(address != columns);
+    for (const QImage& drawn : {address, columns}) {
+      QCOMPARE(drawn.size(), QSize(16, 16));
+      int opaque = 0;
+      int coloured = 0;
+      const QImage grey = kv::ui::GreyImage(QPixmap::fromImage(drawn)).toImage().convertToFormat(QImage::Format_ARGB32);
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+          const QRgb pixel = drawn.pixel(x, y);
+          if (qAlpha(pixel) == 255) ++opaque;
+          if (qAlpha(pixel) != 0 && !(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel))) ++coloured;
+          const QRgb g = grey.pixel(x, y);
+          QVERIFY(qRed(g) == qGreen(g) && qGreen(g) == qBlue(g));
+        }
+      }
+      QVERIFY(opaque >= 30);
+      QVERIFY(coloured >= 5);
+    }
+
+    // A close-up to look at: the lamp and the flag in the lamp colours, the
+    // dump strip's buttons normal and grey, at 1x and at 4x.
+    QImage sheet(120, 40, QImage::Format_ARGB32);
+    sheet.fill(kv::ui::ThemeColor(0));
+    {
+      QPainter painter(&sheet);
+      int x = 2;
+      for (const int slot : {25, 26, 27}) {
+        kv::ui::LampIcons().DrawCentered(painter, x, 2, x + 12, 14, kv::ui::ThemeColor(slot));
+        kv::ui::FlagIcons().DrawCentered(painter, x, 20, x + 12, 32, kv::ui::ThemeColor(slot));
+        x += 14;
+      }
+      kv::ui::FlagIcons().DrawCentered(painter, x, 20, x + 12, 32, QColor(0, 160, 0));
+      x += 16;
+      for (const std::uint32_t command : {kv::kCmdDumpAddressKind, kv::kCmdDumpTextLayout}) {
+        const QPixmap drawn = kv::ui::ButtonImage(command);
+        painter.drawPixmap(x, 2, drawn);
+        painter.drawPixmap(x, 20, kv::ui::GreyImage(drawn));
+        x += 20;
+      }
+    }
+    const QString path = QString(KORVANE_PICTURE_DIR) + "/file_window_images.png";
+    QVERIFY(sheet.save(path));
+    QVERIFY(sheet.scaled(sheet.size() * 4).save(QString(KORVANE_PICTURE_DIR) + "/file_window_images_4x.png"));
   }
 
   void LowPaneComesBackAsLarge() {
@@ -440,6 +723,80 @@ class FileWindowTest : public QObject {
     QCOMPARE(InPane(other.pane, other.Main()), InPane(w.pane, w.Main()));
   }
 
+  // A file window that closes leaves its layout in the application's
+  // options: the next window comes up the same, within the run and, through
+  // the options file written at exit, in the next run. At exit the shown
+  // tab's layout is kept, not that of the tab that closes last.
+  void LayoutKeptWhenWindowsClose() {
+    QTemporaryDir folder;
+    const QString file = kv::test::MakeDataFile(folder, "kept.bin", 16384);
+    const kv::app::AppPaths paths = kv::test::TestPaths();
+    PaneGeometry shown;
+    QSize size;
+    {
+      kv::app::CApp app;
+      QVERIFY(app.InitInstance({}, paths));
+      kv::ui::VApp* window = app.MainWindow();
+      QSignalSpy started(window, &kv::ui::VApp::startFinished);
+      QVERIFY(started.wait(5000));
+      window->resize(1300, 900);
+      FilePane* pane = OpenAndSettle(window, file);
+      QVERIFY(pane != nullptr);
+      size = pane->size();
+      const PaneGeometry defaults = GeometryOf(*pane);
+      DragLayout(*pane, 140, 70, 200);
+      const PaneGeometry dragged = GeometryOf(*pane);
+      QVERIFY(dragged.side.width() > defaults.side.width() + 100);
+      QVERIFY(dragged.low.height() > defaults.low.height() + 50);
+      QVERIFY(dragged.first.width() < defaults.first.width() - 150);
+      // Closed with its button's command, opened again: the dragged layout.
+      QVERIFY(window->Command(kv::kCmdClose));
+      QCOMPARE(window->Tabber()->Count(), 0);
+      const kv::OptionsUI& kept = app.GetSession()->Options().UI;
+      QCOMPARE(kept.FileSidePaneSize.Value(), dragged.layout.sideSize);
+      QCOMPARE(kept.FileLowPaneSize.Value(), dragged.layout.lowSize);
+      QCOMPARE(kept.FileLowPaneSplit.Value(), dragged.layout.lowSplit);
+      pane = OpenAndSettle(window, file);
+      QVERIFY(pane != nullptr);
+      QCOMPARE(pane->size(), size);
+      QCOMPARE(SameLayout(dragged, GeometryOf(*pane), size), QString());
+
+      // A second tab with a layout of its own, then the first one shown
+      // again: the program ends with the first one's layout.
+      DragLayout(*pane, -100, 40, -150);
+      shown = GeometryOf(*pane);
+      QVERIFY(!SameLayout(shown, dragged, size).isEmpty());
+      FilePane* other = OpenAndSettle(window, file);
+      QVERIFY(other != nullptr && other != pane);
+      // The options still hold what the first close wrote.
+      QCOMPARE(SameLayout(dragged, GeometryOf(*other), size), QString());
+      DragLayout(*other, 60, -30, 100);
+      QVERIFY(!SameLayout(shown, GeometryOf(*other), size).isEmpty());
+      QVERIFY(window->Tabber()->ActivateTab(0));
+      QCOMPARE(window->Tabber()->ActiveWindow(), pane);
+      QVERIFY(window->close());
+      QCOMPARE(window->Tabber()->Count(), 0);
+      QCOMPARE(kept.FileSidePaneSize.Value(), shown.layout.sideSize);
+      QCOMPARE(kept.FileLowPaneSplit.Value(), shown.layout.lowSplit);
+      QCOMPARE(app.ExitInstance(), 0);
+    }
+    // The next run reads the options file the exit wrote.
+    QFile options(QString::fromStdString(paths.optionsPath));
+    QVERIFY(options.open(QIODevice::ReadOnly));
+    const QByteArray text = options.readAll();
+    QVERIFY2(text.contains(QString("FileSidePaneSize=%1").arg(shown.layout.sideSize).toUtf8()), text.constData());
+    kv::app::CApp app;
+    QVERIFY(app.InitInstance({}, paths));
+    kv::ui::VApp* window = app.MainWindow();
+    QSignalSpy started(window, &kv::ui::VApp::startFinished);
+    QVERIFY(started.wait(5000));
+    window->resize(1300, 900);
+    FilePane* pane = OpenAndSettle(window, file);
+    QVERIFY(pane != nullptr);
+    QCOMPARE(pane->size(), size);
+    QCOMPARE(SameLayout(shown, GeometryOf(*pane), size), QString());
+  }
+
   void EscapeAsksOnlyWhileParsing() {
     QTemporaryDir parsers;
     {
@@ -493,6 +850,51 @@ class FileWindowTest : public QObject {
     answer.stop();
     QCOMPARE(listing.count, 1);
     QVERIFY(asked.isEmpty());
+  }
+
+  // The on-line comments button shows the pane beside the listing, level
+  // with its rows, and is pushed while the pane is shown; again hides it.
+  // The listing's own lines stay as the option has them.
+  void OnlineCommentButtonShowsThePaneBesideTheListing() {
+    Window window;
+    kv::FileDocument& document = window.document.Doc();
+    {
+      kv::LockGuard guard(document.MarkupLock());
+      document.OnlineComments().SetComment(0x401000, u"first line\nsecond line");
+    }
+    FilePane& pane = window.pane;
+    kv::ui::FileDizaPane* listing = pane.Listing();
+    listing->Refill();
+    const int listingRows = listing->Page().Rows();
+    BPane* online = pane.PaneById(212);
+    QVERIFY(online != nullptr);
+    QVERIFY(!online->isVisible());
+    QVERIFY(!listing->Strip()->IsPushed(kv::kCmdShowOnlineComments));
+
+    QVERIFY(pane.Command(kv::kCmdShowOnlineComments));
+    QTest::qWait(100);  // the window's first show paints pane by pane
+    QVERIFY(online->isVisible());
+    QVERIFY(listing->Strip()->IsPushed(kv::kCmdShowOnlineComments));
+    const QRect beside = InPane(pane, online);
+    QVERIFY2(beside.left() > InPane(pane, listing).right(), "the pane lies right of the listing");
+    QVERIFY(beside.width() > 0);
+    auto* comments = qobject_cast<kv::ui::FileOncommentPane*>(online->Content());
+    QVERIFY(comments != nullptr);
+    comments->AttachDocument(&document);  // the window's views get it with the document's attach message
+    int shown = -1;
+    for (int row = 0; row < static_cast<int>(comments->Texts().size()); ++row) {
+      if (comments->Texts()[static_cast<std::size_t>(row)] == "first line") shown = row;
+    }
+    QVERIFY2(shown >= 0, "the comment's first line is on its address's row");
+    QCOMPARE(listing->Page().Row(shown).position.address, kv::Address{0x401000});
+    QCOMPARE(listing->Page().Rows(), listingRows);
+    QVERIFY(pane.grab().save(QString(KORVANE_PICTURE_DIR) + "/file_window_online_comments.png"));
+
+    QVERIFY(pane.Command(kv::kCmdShowOnlineComments));
+    QApplication::processEvents();
+    QVERIFY(!online->isVisible());
+    QVERIFY(!listing->Strip()->IsPushed(kv::kCmdShowOnlineComments));
+    QVERIFY(document.GetOptions().File.FileShowCommentOnline.Value());
   }
 
   void PicturesOfAWholeWindow() {

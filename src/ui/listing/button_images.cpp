@@ -60,6 +60,44 @@ void Panes(QPainter& p, int side, bool low) {
   else p.fillRect(2, 3, 4, side - 6, kBlue);
 }
 
+// The dump's address column: a page of the file with its rows, and a mark
+// pointing at one row from the left (where in the file a byte lies).
+void FilePlace(QPainter& p, int side) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const int left = side * 5 / 16;
+  const int right = side - 2;
+  const int fold = side * 3 / 16;
+  p.setPen(kInk);
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygon({QPoint(left, 1), QPoint(right - fold, 1), QPoint(right, 1 + fold), QPoint(right, side - 2),
+                          QPoint(left, side - 2)}));
+  p.drawLine(right - fold, 1, right - fold, 1 + fold);
+  p.drawLine(right - fold, 1 + fold, right, 1 + fold);
+  for (int y = 5; y < side - 3; y += 2) p.fillRect(left + 2, y, right - left - 3, 1, QColor(150, 150, 150));
+  const int row = side * 9 / 16;
+  p.fillRect(left + 2, row, right - left - 3, 1, kBlue);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlue);
+  p.drawPolygon(QPolygon({QPoint(0, row - 3), QPoint(left - 2, row), QPoint(0, row + 3)}));
+  p.restore();
+}
+
+// The dump's text columns: pairs of hexadecimal digits on the left, a rule,
+// the characters on the right.
+void HexAndText(QPainter& p, int side) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const int rule = side / 2 + 1;
+  for (int y = 2; y + 2 <= side - 2; y += 4) {
+    for (int x = 1; x + 2 < rule - 1; x += 3) p.fillRect(x, y, 2, 3, kInk);
+    p.fillRect(rule + 2, y + 1, 2, 2, kGreen);
+    p.fillRect(rule + 5, y, 1, 3, kGreen);
+  }
+  p.fillRect(rule - 1, 1, 1, side - 2, QColor(150, 150, 150));
+  p.restore();
+}
+
 }  // namespace
 
 QPixmap ButtonImage(std::uint32_t command, int side) {
@@ -122,6 +160,8 @@ QPixmap ButtonImage(std::uint32_t command, int side) {
       p.setBrush(Qt::white);
       p.drawRect(6, 5, side - 8, side - 6);
       break;
+    case kCmdDumpAddressKind: FilePlace(p, side); break;
+    case kCmdDumpTextLayout: HexAndText(p, side); break;
     case kCmdLogClear:
       p.setPen(QPen(kInk, 2));
       p.drawLine(3, side - 4, side - 4, 3);

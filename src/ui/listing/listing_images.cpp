@@ -4,6 +4,8 @@
 #include <QPolygon>
 #include <QTransform>
 
+#include "ui/multi_color_icon.h"
+
 namespace kv::ui {
 namespace {
 
@@ -32,18 +34,9 @@ QPixmap RefersImage(int arrows) {
 }  // namespace
 
 QPixmap FlagImage(int side, QColor color) {
-  QPixmap image = Transparent(side, side);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QColor(64, 64, 64));
-  painter.drawLine(2, 1, 2, side - 1);
-  QPolygon cloth;
-  const int w = side - 3;
-  cloth << QPoint(3, 1) << QPoint(3 + w - 1, 1 + side / 5) << QPoint(3, 1 + side * 2 / 5 + 1);
-  painter.setBrush(color);
-  painter.setPen(color.darker(150));
-  painter.drawPolygon(cloth);
-  return image;
+  // The shared flag's drawing at any size, recoloured by the same rule.
+  const QPixmap base = ImageResource("IMAGE_REDFLAG", side);
+  return QPixmap::fromImage(RecolorExact(base.toImage(), QColor(255, 0, 0), color));
 }
 
 const QVector<QPixmap>& RefersImages() {

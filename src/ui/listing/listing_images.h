@@ -10,7 +10,7 @@
 
 namespace kv::ui {
 
-// A flag on a pole, side × side pixels, in colour.
+// The bookmark flag (multi_color_icon.h) at side × side pixels, in colour.
 QPixmap FlagImage(int side, QColor color);
 // Reference counts: 0 one reference, 1 a few (2 to 7), 2 many (8 or more).
 const QVector<QPixmap>& RefersImages();

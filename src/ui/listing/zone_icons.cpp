@@ -2,6 +2,7 @@
 
 #include "config/command_ids.h"
 #include "ui/listing/listing_images.h"
+#include "ui/multi_color_icon.h"
 
 namespace kv::ui {
 
@@ -19,24 +20,27 @@ int ZoneIcon::Draw(ZonePaint& paint, const QRect& row) {
   return width_;
 }
 
-ZoneMultiColorIcon::ZoneMultiColorIcon(std::uint32_t id, int side, IconSet set)
-    : ZoneIcon(id, side), set_(std::move(set)) {}
+ZoneMultiColorIcon::ZoneMultiColorIcon(std::uint32_t id, int side, const QString& resource, QColor base)
+    : ZoneIcon(id, side), own_(std::make_unique<MultiColorIcon>(resource, base, side)), icons_(own_.get()) {}
 
-void ZoneMultiColorIcon::SetIconSet(IconSet set) {
-  set_ = std::move(set);
-  made_.clear();
+ZoneMultiColorIcon::ZoneMultiColorIcon(std::uint32_t id, MultiColorIcon& shared)
+    : ZoneIcon(id, shared.Size()), icons_(&shared) {}
+
+void ZoneMultiColorIcon::SetIconSet(const QString& resource, QColor base) {
+  own_ = std::make_unique<MultiColorIcon>(resource, base, side_);
+  icons_ = own_.get();
 }
 
 int ZoneMultiColorIcon::Draw(ZonePaint& paint, const QRect& row) {
   if (hidden_) return 0;
-  if (color_ < 0 || !set_) return width_;
-  auto found = made_.find(color_);
-  if (found == made_.end()) found = made_.insert(color_, set_(side_, ColorOf(static_cast<std::uint32_t>(color_))));
-  DrawIcon(paint, row, *found);
+  if (color_ < 0) return width_;
+  const QRect cell = CellRect(row);
+  icons_->DrawCentered(paint.painter, cell.left(), cell.top(), cell.left() + side_, cell.top() + cell.height(),
+                       ColorOf(static_cast<std::uint32_t>(color_)));
   return width_;
 }
 
-ZoneBookmark::ZoneBookmark(std::uint32_t id) : ZoneMultiColorIcon(id, kSide, FlagImage) {
+ZoneBookmark::ZoneBookmark(std::uint32_t id) : ZoneMultiColorIcon(id, FlagIcons()) {
   width_ = maxWidth_ = kSide + 2 * kMargin;
   margin_ = kMargin;
 }

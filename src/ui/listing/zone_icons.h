@@ -9,8 +9,10 @@
 #include <QPixmap>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 #include "ui/listing/b_zone.h"
+#include "ui/multi_color_icon.h"
 
 namespace kv::ui {
 
@@ -28,27 +30,32 @@ class ZoneIcon : public BZone {
   QPixmap icon_;
 };
 
-// An icon painted in one of many colours; each colour is made once.
+// An icon painted in one of many colours (multi_color_icon.h): a zone of its
+// own owns its icon; a bookmark flag draws the program's shared one.
 class ZoneMultiColorIcon : public ZoneIcon {
  public:
-  using IconSet = std::function<QPixmap(int side, QColor color)>;
-  ZoneMultiColorIcon(std::uint32_t id, int side, IconSet set);
-  // Slot 22: the icon set.
-  virtual void SetIconSet(IconSet set);
+  ZoneMultiColorIcon(std::uint32_t id, int side, const QString& resource, QColor base);
+  // Slot 22: the icon set, the named image drawn in base (the zone's own
+  // from then on; the variants of the old one go).
+  virtual void SetIconSet(const QString& resource, QColor base);
   // The colour to draw (0x00BBGGRR), -1 for none.
   void SetColor(std::int64_t bgr) { color_ = bgr; }
   std::int64_t Color() const { return color_; }
+  MultiColorIcon& Icons() const { return *icons_; }
   int Draw(ZonePaint& paint, const QRect& row) override;
 
+ protected:
+  ZoneMultiColorIcon(std::uint32_t id, MultiColorIcon& shared);
+
  private:
-  IconSet set_;
+  std::unique_ptr<MultiColorIcon> own_;
+  MultiColorIcon* icons_;
   std::int64_t color_ = -1;
-  QHash<std::int64_t, QPixmap> made_;
 };
 
 class ZoneBookmark final : public ZoneMultiColorIcon {
  public:
-  static constexpr int kSide = 12;
+  static constexpr int kSide = kFlagSize;
   static constexpr int kMargin = 2;
   explicit ZoneBookmark(std::uint32_t id);
   void OnClick(ZoneHost& host, int row, int x, Qt::KeyboardModifiers keys) override;
