@@ -21,6 +21,7 @@
 #include "platform/lock.h"
 #include "support/idle_document.h"
 #include "app_test_support.h"
+#include "listing_fixture.h"
 #include "ui/dialogs/goto_dialog.h"
 #include "ui/dialogs/maker_array_dialog.h"
 #include "ui/listing/file_diza_pane.h"
@@ -30,8 +31,8 @@ using kv::ui::FileDizaPane;
 
 namespace {
 
-constexpr Address kCode = 0x1000;
-constexpr Address kData = 0x2000;
+constexpr Address kCode = kv::test::kListingCode;
+constexpr Address kData = kv::test::kListingData;
 
 std::vector<std::uint8_t> Bytes() {
   std::vector<std::uint8_t> bytes(0x1000, 0x90);
@@ -43,35 +44,11 @@ std::vector<std::uint8_t> Bytes() {
   return bytes;
 }
 
-class ListingDocument final : public kv::test_support::IdleDocument {
- public:
-  explicit ListingDocument(const std::vector<std::uint8_t>& bytes = Bytes())
-      : IdleDocument(QDir::tempPath().toStdString() + "/korvane-listing-XXXXXX", bytes) {
-    Open(kv::test_support::IdleServices(), 32);
-    ok = Started() && Code(kCode, 0, 0x800) && Data(kData, 0x800, 0x800);
-  }
-  bool ok = false;
-};
-
 // A pane of about twenty rows over a fresh document.
-struct Fixture {
-  ListingDocument document;
-  FileDizaPane pane;
-
-  explicit Fixture(const std::vector<std::uint8_t>& bytes = Bytes()) : document(bytes) {
-    pane.resize(900, 420);
-    pane.AttachDocument(&document.Doc());
-    auto deliver = [this](const kv::Message& message) { pane.OnMessage(message); };
-    document.Window().Queue().SetListing(deliver);
-    document.Window().Queue().AddDescendant(deliver);
-    pane.show();
-    pane.Page().Top();
-    pane.AfterMove();
-  }
+struct Fixture : kv::test::ListingWindow {
+  explicit Fixture(const std::vector<std::uint8_t>& bytes = Bytes()) : ListingWindow(bytes, "listing") {}
   kv::DIZA_POS TopPosition() const { return const_cast<FileDizaPane&>(pane).Page().Page().Top(); }
   int Cursor() { return pane.Page().Cursor(); }
-  Address RowAddress(int row) { return pane.Page().Row(row).position.address; }
-  QPoint RowPoint(int row, int x) const { return QPoint(x, pane.RowsRect().top() + row * pane.RowHeight() + pane.RowHeight() / 2); }
   std::uint32_t RecordAt(Address address) {
     kv::LockGuard markup(document.Doc().MarkupLock());
     const kv::Diza* region = document.Table().RegionOf(address);

@@ -17,6 +17,7 @@
 #include "listing/page_selection.h"
 #include "support/idle_document.h"
 #include "app_test_support.h"
+#include "listing_fixture.h"
 #include "ui/listing/b_scroll_pager_yline.h"
 #include "ui/listing/file_diza_pane.h"
 #include "ui/log/b_log_pane.h"
@@ -55,8 +56,8 @@ struct KeyedPager {
 
 enum class Move { kTop, kBottom, kLineUp, kLineDown, kPageUp, kPageDown, kThumb };
 
-constexpr Address kCode = 0x1000;
-constexpr Address kData = 0x2000;
+constexpr Address kCode = kv::test::kListingCode;
+constexpr Address kData = kv::test::kListingData;
 
 std::vector<std::uint8_t> Bytes() {
   std::vector<std::uint8_t> bytes(0x1000, 0x90);
@@ -64,35 +65,9 @@ std::vector<std::uint8_t> Bytes() {
   return bytes;
 }
 
-class ListingDocument final : public kv::test_support::IdleDocument {
- public:
-  explicit ListingDocument(const std::vector<std::uint8_t>& bytes)
-      : IdleDocument(QDir::tempPath().toStdString() + "/korvane-rows-XXXXXX", bytes) {
-    Open(kv::test_support::IdleServices(), 32);
-    ok = Started() && Code(kCode, 0, 0x800) && Data(kData, 0x800, 0x800);
-  }
-  bool ok = false;
-};
-
 // A listing of about twenty rows of NOPs (one line a byte).
-struct Listing {
-  ListingDocument document;
-  FileDizaPane pane;
-
-  explicit Listing(const std::vector<std::uint8_t>& bytes = Bytes()) : document(bytes) {
-    pane.resize(900, 420);
-    pane.AttachDocument(&document.Doc());
-    auto deliver = [this](const kv::Message& message) { pane.OnMessage(message); };
-    document.Window().Queue().SetListing(deliver);
-    document.Window().Queue().AddDescendant(deliver);
-    pane.show();
-    pane.Page().Top();
-    pane.AfterMove();
-  }
-  Address RowAddress(int row) { return pane.Page().Row(row).position.address; }
-  QPoint RowPoint(int row, int x) const {
-    return QPoint(x, pane.RowsRect().top() + row * pane.RowHeight() + pane.RowHeight() / 2);
-  }
+struct Listing : kv::test::ListingWindow {
+  explicit Listing(const std::vector<std::uint8_t>& bytes = Bytes()) : ListingWindow(bytes, "rows") {}
   void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), pane.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(&pane, &event);

@@ -42,6 +42,9 @@ class BScrollPager {
   virtual void DrawTrack(QPainter& painter, const QRect& track, const QRect& thumb) {
     (void)painter, (void)track, (void)thumb;
   }
+  // One mark across the track at offset at (pixels from the track's start
+  // along its length), left out under the thumb.
+  static void DrawTrackTick(QPainter& painter, const QRect& track, const QRect& thumb, int at);
   virtual void Reserved() {}
   virtual std::int64_t Range() const { return state_.rangeEnd - state_.rangeStart; }
   virtual void SyncThumb() {}

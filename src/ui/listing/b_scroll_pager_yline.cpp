@@ -49,8 +49,7 @@ void BScrollPagerYline::AddMark(std::int64_t key) {
 void BScrollPagerYline::DrawTrack(QPainter& painter, const QRect& track, const QRect& thumb) {
   const std::int64_t count = state_.rangeEnd;
   if (!markColor_.isValid() || marks_.empty() || count <= 0) return;
-  const bool vertical = track.height() >= track.width();
-  const int length = vertical ? track.height() : track.width();
+  const int length = track.height() >= track.width() ? track.height() : track.width();
   painter.setPen(markColor_);
   int drawn = -1;
   for (const std::int64_t key : marks_) {
@@ -59,15 +58,7 @@ void BScrollPagerYline::DrawTrack(QPainter& painter, const QRect& track, const Q
     // Marks closer than a pixel share one tick.
     if (at == drawn) continue;
     drawn = at;
-    if (vertical) {
-      const int y = track.top() + at;
-      if (y >= thumb.top() && y <= thumb.bottom()) continue;
-      painter.drawLine(track.left(), y, track.right(), y);
-    } else {
-      const int x = track.left() + at;
-      if (x >= thumb.left() && x <= thumb.right()) continue;
-      painter.drawLine(x, track.top(), x, track.bottom());
-    }
+    DrawTrackTick(painter, track, thumb, at);
   }
 }
 

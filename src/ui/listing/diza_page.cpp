@@ -164,20 +164,10 @@ void DizaPage::DrawTrack(QPainter& painter, const QRect& track, const QRect& thu
   LockGuard markup(document_->MarkupLock());
   const SegmentList& segments = document_->Segments();
   std::int64_t below = 0;
-  const bool vertical = track.height() >= track.width();
-  const int length = vertical ? track.height() : track.width();
+  const int length = track.height() >= track.width() ? track.height() : track.width();
   for (std::int32_t i = 0; i + 1 < segments.Count(); ++i) {
     below += segments.SegmentAt(i)->Size();
-    const int at = static_cast<int>(static_cast<double>(below) * length / static_cast<double>(range));
-    if (vertical) {
-      const int y = track.top() + at;
-      if (y >= thumb.top() && y <= thumb.bottom()) continue;
-      painter.drawLine(track.left(), y, track.right(), y);
-    } else {
-      const int x = track.left() + at;
-      if (x >= thumb.left() && x <= thumb.right()) continue;
-      painter.drawLine(x, track.top(), x, track.bottom());
-    }
+    DrawTrackTick(painter, track, thumb, static_cast<int>(static_cast<double>(below) * length / static_cast<double>(range)));
   }
 }
 
