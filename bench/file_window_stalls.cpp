@@ -181,11 +181,7 @@ class Window {
   double firstShowLongest_ = -1;  // -1 without a stall log
 };
 
-Window& TheWindow() {
-  Application();
-  static Window window;
-  return window;
-}
+Window& TheWindow() { return bench::SharedWindow<Window>(); }
 
 void Post(QWidget* target, QEvent* event) {
   QCoreApplication::postEvent(target, event);
@@ -337,3 +333,5 @@ BENCHMARK(BM_PaneRepaint)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv
+
+int main(int argc, char** argv) { return kv::bench::QtBenchmarkMain(argc, argv); }

@@ -78,7 +78,10 @@ class Listing {
     pane_->resize(1920, 1080);
     pane_->AttachDocument(document_.get());
     pane_->show();
-    auto deliver = [this](const Message& message) { pane_->OnMessage(message); };
+    // The document's close still sends messages after the pane has gone.
+    auto deliver = [this](const Message& message) {
+      if (pane_ != nullptr) pane_->OnMessage(message);
+    };
     window_.Queue().SetListing(deliver);
     window_.Queue().AddDescendant(deliver);
     ReferScan::Of(*document_)->StartScan();
@@ -111,9 +114,8 @@ double firstPaintMs = 0;
 QImage& Target();
 
 Listing& TheListing() {
-  Application();
-  static Listing listing;
-  static const bool painted = [] {
+  Listing& listing = bench::SharedWindow<Listing>();
+  static const bool painted = [&listing] {
     const Clock::time_point start = Clock::now();
     if (listing.Ok()) listing.Pane().render(&Target());
     firstPaintMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -221,3 +223,5 @@ BENCHMARK(BM_ListingScrollStalls)->Iterations(50)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 }  // namespace kv
+
+int main(int argc, char** argv) { return kv::bench::QtBenchmarkMain(argc, argv); }

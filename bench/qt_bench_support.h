@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/stall_watch.h"
 
@@ -26,8 +29,10 @@ inline ui::KorvaneApplication& Application() {
   static char name[] = "korvane_bench";
   static char* argv[] = {name, nullptr};
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static ui::KorvaneApplication application(argc, argv);
-  return application;
+  // Never destroyed: a QApplication torn down among the static objects at
+  // exit, after Qt's own globals, crashes the process on its way out.
+  static ui::KorvaneApplication* const application = new ui::KorvaneApplication(argc, argv);
+  return *application;
 }
 
 // The stall log's lines from here on, and what they say at the end.
@@ -61,5 +66,34 @@ class StallCount {
   const char* log_;
   std::int64_t before_ = 0;
 };
+
+// The window a benchmark program shares between its benchmarks, made on
+// first use. It lives until QtBenchmarkMain closes it: Qt's per-thread state
+// (the animation timer of a line edit's clear button among it) is gone by
+// the time static objects are destroyed at exit.
+inline std::vector<std::function<void()>>& Closers() {
+  static std::vector<std::function<void()>> closers;
+  return closers;
+}
+
+template <typename Window>
+Window& SharedWindow() {
+  static std::unique_ptr<Window> window;
+  if (window == nullptr) {
+    Application();
+    window = std::make_unique<Window>();
+    Closers().push_back([] { window.reset(); });
+  }
+  return *window;
+}
+
+inline int QtBenchmarkMain(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  for (auto& close : Closers()) close();
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace kv::bench
