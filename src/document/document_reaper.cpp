@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/thread_priority.h"
+
 namespace kv {
 namespace {
 
@@ -21,6 +23,9 @@ class Reaper {
     running_.emplace_back();
     auto self = std::prev(running_.end());
     *self = std::thread([this, destroy = std::move(destroy)] {
+      // Freeing a large document is background work like the activities
+      // that built it: the interface thread keeps its core.
+      LowerThisThreadToBackground();
       destroy();
       std::lock_guard<std::mutex> done(mutex_);
       --pending_;

@@ -51,7 +51,7 @@ class ThreadPark {
                      [] {
                        ThreadPark& park = Instance();
                        park.parked_.clear();
-                       park.makingSpare_ = false;
+                       park.making_ = 0;
                        park.mutex_.unlock();
                      });
       return made;
@@ -95,16 +95,27 @@ class ThreadPark {
     return true;
   }
 
-  // A thread taken from the park leaves one behind for the next Start.
-  void MakeSpareIfNone() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!parked_.empty() || makingSpare_) return;
-      makingSpare_ = true;
+  // A thread taken from the park tops it up to kSpares for the next Starts:
+  // a find started, cancelled and started again takes two threads before a
+  // background thread has had the processor to make another, and a Start
+  // that finds the park empty makes its thread on the interface thread,
+  // where the system's thread creation can wait milliseconds behind the
+  // workers' page faults.
+  static constexpr int kSpares = 2;
+  void MakeSpares() {
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (static_cast<int>(parked_.size()) + making_ >= kSpares) return;
+        ++making_;
+      }
+      // The new thread counts itself out of making_ when it parks.
+      if (!Make(nullptr)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --making_;
+        return;
+      }
     }
-    Make(nullptr);
-    std::lock_guard<std::mutex> lock(mutex_);
-    makingSpare_ = false;
   }
 
   void Loop(std::function<void()> work) {
@@ -112,14 +123,19 @@ class ThreadPark {
     // its core back.
     LowerThisThreadToBackground();
     Worker self;
+    bool spare = !work;
     for (;;) {
       if (work) {
-        MakeSpareIfNone();
+        MakeSpares();
         work();
         work = nullptr;
       }
       std::unique_lock<std::mutex> lock(mutex_);
       parked_.push_back(&self);
+      if (spare) {
+        --making_;
+        spare = false;
+      }
       self.wake.wait(lock, [&] { return self.work != nullptr; });
       work = std::move(self.work);
       self.work = nullptr;
@@ -128,7 +144,8 @@ class ThreadPark {
 
   std::mutex mutex_;
   std::vector<Worker*> parked_;
-  bool makingSpare_ = false;
+  // Threads being made for the park that have not parked yet.
+  int making_ = 0;
 };
 
 }  // namespace

@@ -21,11 +21,11 @@
 // The threads: creating a thread can take the system milliseconds, and the
 // interface thread starts activities (a find). So a thread whose run has
 // ended waits in a park for the next Start instead of ending, and a thread
-// taken from the park first makes a new one for it when none is left, so
-// that the making happens on an activity's thread. Start makes a thread
-// itself only when the park is empty. Parked threads end when the program
-// does; there are never more of them than activities that ran at once, plus
-// one.
+// taken from the park first tops the park up to two spare threads, so that
+// the making happens on an activity's thread and a start, cancel and start
+// again finds a thread waiting. Start makes a thread itself only when the
+// park is empty. Parked threads end when the program does; there are never
+// more of them than activities that ran at once, plus two.
 //
 // An activity's thread runs at the background priority of
 // platform/thread_priority.h, below the interface thread; Run called directly

@@ -13,6 +13,7 @@
 #include "document/file_document.h"
 #include "foundation/path_text.h"
 #include "parsers/file_parser.h"
+#include "platform/thread_priority.h"
 #include "state/markup_snapshot.h"
 #include "state/state_folder.h"
 
@@ -81,7 +82,10 @@ StateKeeper::StateKeeper(FileDocument& document, std::string path, bool restore)
   // memory meanwhile.
   if (restore_) {
     try {
-      prefetcher_ = std::thread([this] { PrefetchState(path_, &stopPrefetch_); });
+      prefetcher_ = std::thread([this] {
+        LowerThisThreadToBackground();
+        PrefetchState(path_, &stopPrefetch_);
+      });
     } catch (const std::system_error&) {
     }
   }
@@ -296,7 +300,10 @@ void StateKeeper::StartContentHash() {
   const BFileIO* file = document_.File();
   // The file object outlives the keeper (the document releases the keeper
   // first), and the destructor joins this thread.
-  hasher_ = std::thread([this, file] { hashed_.store(ContentHash(*file, &stopHash_), std::memory_order_release); });
+  hasher_ = std::thread([this, file] {
+    LowerThisThreadToBackground();
+    hashed_.store(ContentHash(*file, &stopHash_), std::memory_order_release);
+  });
 }
 
 void StateKeeper::WriteContentHashWhenMade() {

@@ -195,6 +195,51 @@ TEST(BThreadTest, AStartAfterARunHasEndedTakesAParkedThread) {
   }
 }
 
+// Starting a find, cancelling it and starting it again takes two threads at
+// once: both must be waiting in the park, not made by the starting thread.
+TEST(BThreadTest, TwoStartsInARowBothTakeParkedThreads) {
+  class GatedTid : public GatedActivity {
+   public:
+    void Run() override {
+      tid = static_cast<long>(syscall(SYS_gettid));
+      GatedActivity::Run();
+    }
+    std::atomic<long> tid{0};
+  };
+  const auto waitForParked = [](int count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (BThread::ParkedThreads() < count && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return BThread::ParkedThreads() >= count;
+  };
+  {
+    GatedActivity warm;
+    ASSERT_TRUE(warm.Start());
+    warm.Open();
+    warm.Join();
+  }
+  ASSERT_TRUE(waitForParked(2));
+  for (int round = 0; round < 3; ++round) {
+    GatedActivity running;
+    ASSERT_TRUE(running.Start());
+    // The thread taken tops the park up again while its run goes on.
+    ASSERT_TRUE(waitForParked(2)) << "round " << round;
+    const std::set<long> before = ProcessThreads();
+    GatedTid first;
+    GatedTid second;
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    while (first.tid == 0 || second.tid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(before.count(first.tid), 1u) << "round " << round;
+    EXPECT_EQ(before.count(second.tid), 1u) << "round " << round;
+    for (GatedActivity* activity : {static_cast<GatedActivity*>(&first), static_cast<GatedActivity*>(&second), &running}) {
+      activity->Open();
+      activity->Join();
+    }
+  }
+}
+
 // A forked child has none of its parent's parked threads: a Start there must
 // make a thread, not hand its run to one that does not exist.
 TEST(BThreadTest, AForkedChildRunsItsActivitiesOnThreadsOfItsOwn) {
