@@ -2,8 +2,9 @@
 // whose rows come and go (its moves at the edges, its rows kept by key across
 // changes, its track marks, the log pane's error lines marked and dropped),
 // the listing's auto-scroll while the button is held beyond the rows, a
-// separator dragged to resize the zone before it, and the click colour of a
-// word under the mouse that a click would follow.
+// separator dragged to resize the zone before it, the click colour of a
+// word under the mouse that a click would follow, and the frozen gutter
+// columns when the rows scroll sideways.
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -119,6 +120,7 @@ class RowWindowTest : public QObject {
   void draggingASeparatorResizesTheZoneBeforeIt_data();
   void draggingASeparatorResizesTheZoneBeforeIt();
   void aFollowableWordUnderTheMouseTakesTheClickColour();
+  void scrollingSidewaysMovesTheRowsUnderTheFrozenColumns();
 };
 
 void RowWindowTest::keyedPagerMoves_data() {
@@ -453,6 +455,41 @@ void RowWindowTest::aFollowableWordUnderTheMouseTakesTheClickColour() {
   QCOMPARE(f.RowAddress(0), kCode);
   QCOMPARE(f.pane.Hovered().row, 0);
   QVERIFY(red(0) > 10);
+}
+
+void RowWindowTest::scrollingSidewaysMovesTheRowsUnderTheFrozenColumns() {
+  Listing f;
+  QVERIFY(f.document.ok);
+  f.pane.resize(420, 300);
+  QVERIFY(QTest::qWaitForWindowExposed(&f.pane));
+  const int frozen = f.pane.FrozenWidth();
+  QVERIFY(frozen > 0);
+  // Flags in the frozen gutter, so that a gutter drawn where the rows went
+  // would show.
+  for (int row : {1, 3, 4}) f.document.Doc().Bookmarks().SetBookmark(f.RowAddress(row), u"", 0);
+  f.pane.Refill();
+  const QRect rows = f.pane.RowsRect();
+  const QImage before = f.pane.grab().toImage();
+  constexpr int kStep = FileDizaPane::kSideStep;
+  for (int steps = 1; steps <= 3; ++steps) {
+    QTest::keyClick(&f.pane, Qt::Key_Right);
+    QCOMPARE(f.pane.HorizontalOffset(), steps * kStep);
+    const QImage after = f.pane.grab().toImage();
+    const int shift = steps * kStep;
+    int gutterChanged = 0;
+    int rowsMisplaced = 0;
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+      for (int x = rows.left(); x < rows.left() + frozen; ++x) gutterChanged += after.pixel(x, y) != before.pixel(x, y);
+      for (int x = rows.left() + frozen; x + shift <= rows.right(); ++x) {
+        rowsMisplaced += after.pixel(x, y) != before.pixel(x + shift, y);
+      }
+    }
+    QCOMPARE(gutterChanged, 0);
+    QCOMPARE(rowsMisplaced, 0);
+  }
+  QTest::keyClick(&f.pane, Qt::Key_Home);
+  QCOMPARE(f.pane.HorizontalOffset(), 0);
+  QVERIFY(f.pane.grab().toImage() == before);
 }
 
 QTEST_MAIN(RowWindowTest)

@@ -106,39 +106,40 @@ void BMultiZone::paintEvent(QPaintEvent* event) {
   const QRect rows = RowsRect();
   const QRect dirty = event->rect() & rows;
   if (dirty.isEmpty()) return;
-  const qreal ratio = devicePixelRatioF();
-  const QSize needed(static_cast<int>(lineWidth_ * ratio), static_cast<int>(rows.height() * ratio));
-  if (offscreen_.width() < needed.width() || offscreen_.height() < needed.height()) {
-    offscreen_ = QPixmap(needed.expandedTo(offscreen_.size()));
-    offscreen_.setDevicePixelRatio(ratio);
-  }
-  {
-    // Rows outside the dirty rectangle keep what the window shows; their
-    // stale copies in the bitmap are clipped away below.
-    QPainter painter(&offscreen_);
-    const int firstRow = std::max(0, (dirty.top() - rows.top() - topMargin_) / rowHeight_);
-    const int endRow = (dirty.bottom() - rows.top() - topMargin_) / rowHeight_ + 1;
-    for (int row = firstRow; row < endRow && row * rowHeight_ < rows.height(); ++row) {
-      const QRect line(0, topMargin_ + row * rowHeight_, lineWidth_, rowHeight_);
-      const QColor background = RowBackground(row);
-      painter.fillRect(line, background);
-      if (row >= visibleRows_) continue;
-      BZoneLine* zones = FillRow(row);
-      if (zones == nullptr) continue;
-      zones->SetHighlightText(highlight_);
-      ZonePaint paint{painter, background};
-      zones->Draw(paint, line);
-    }
-  }
-  QPainter window(this);
-  window.setClipRect(dirty);
+  // Rows go straight into the window's backing store, which is already off
+  // screen: a bitmap of the pane's own would add a copy of every pixel, and
+  // fresh memory to fault in each time the pane grows.
+  QPainter painter(this);
   const int offset = HorizontalOffset();
   const int frozen = std::min(frozenWidth_, rows.width());
-  window.drawPixmap(QRect(rows.left(), rows.top(), frozen, rows.height()), offscreen_,
-                    QRectF(0, 0, frozen * ratio, rows.height() * ratio));
-  const int rest = rows.width() - frozen;
-  window.drawPixmap(QRect(rows.left() + frozen, rows.top(), rest, rows.height()), offscreen_,
-                    QRectF((frozen + offset) * ratio, 0, rest * ratio, rows.height() * ratio));
+  if (offset == 0 || frozen == 0) {
+    PaintRows(painter, dirty, rows.left() - offset, 0, lineWidth_);
+    return;
+  }
+  // Scrolled sideways: the frozen zones stay at the left edge and the rest
+  // of the line moves under them.
+  const QRect frozenPart(rows.left(), rows.top(), frozen, rows.height());
+  PaintRows(painter, dirty & rows.adjusted(frozen, 0, 0, 0), rows.left() - offset, frozen, lineWidth_);
+  PaintRows(painter, dirty & frozenPart, rows.left(), 0, frozen);
+}
+
+void BMultiZone::PaintRows(QPainter& painter, const QRect& clip, int lineLeft, int from, int to) {
+  if (clip.isEmpty()) return;
+  const QRect rows = RowsRect();
+  painter.setClipRect(clip);
+  const int firstRow = std::max(0, (clip.top() - rows.top() - topMargin_) / rowHeight_);
+  const int endRow = (clip.bottom() - rows.top() - topMargin_) / rowHeight_ + 1;
+  for (int row = firstRow; row < endRow && row * rowHeight_ < rows.height(); ++row) {
+    const int top = rows.top() + topMargin_ + row * rowHeight_;
+    const QColor background = RowBackground(row);
+    painter.fillRect(QRect(clip.left(), top, clip.width(), rowHeight_), background);
+    if (row >= visibleRows_) continue;
+    BZoneLine* zones = FillRow(row);
+    if (zones == nullptr) continue;
+    zones->SetHighlightText(highlight_);
+    ZonePaint paint{painter, background};
+    zones->Draw(paint, QRect(lineLeft, top, lineWidth_, rowHeight_), from, to);
+  }
 }
 
 void BMultiZone::Navigate(bool shift, void (BScrollPager::*move)()) {

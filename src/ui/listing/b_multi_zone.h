@@ -115,6 +115,9 @@ class BMultiZone : public QWidget, public ZoneHost {
  private:
   void PlaceChildren();
   void Navigate(bool shift, void (BScrollPager::*move)());
+  // Paints the rows that cross clip, each line starting at x = lineLeft,
+  // with the zones that lie in line columns [from, to).
+  void PaintRows(QPainter& painter, const QRect& clip, int lineLeft, int from, int to);
 
   BScrollPager* pager_ = nullptr;
   ScrollPagerPage hpager_;
@@ -129,7 +132,6 @@ class BMultiZone : public QWidget, public ZoneHost {
   int frozenWidth_ = 0;
   int lineWidth_ = 0;
   QString highlight_;
-  QPixmap offscreen_;
   QBasicTimer autoScroll_;  // id 15
   int autoDirection_ = 0;
   int dragX_ = 0;  // line x of the last drag move

@@ -52,9 +52,10 @@ BZone* BZoneLine::ZoneAt(int x) const {
   return &nil_;
 }
 
-void BZoneLine::Draw(ZonePaint& paint, const QRect& row) {
+void BZoneLine::Draw(ZonePaint& paint, const QRect& row, int from, int to) {
   for (const auto& zone : zones_) {
-    if (zone->VisibleWidth() == 0) continue;
+    const int width = zone->VisibleWidth();
+    if (width == 0 || zone->Left() >= to || zone->Left() + width <= from) continue;
     zone->BeginRow(paint, row);
     zone->SetHighlight(highlight_);
     zone->Draw(paint, row);

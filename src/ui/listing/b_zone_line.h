@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -48,8 +49,8 @@ class BZoneLine {
   const QString& HighlightText() const { return highlight_; }
 
   // Draws the zones into row: BeginRow, SetHighlight, Draw for each zone
-  // with a width.
-  virtual void Draw(ZonePaint& paint, const QRect& row);
+  // with a width that reaches into line columns [from, to).
+  virtual void Draw(ZonePaint& paint, const QRect& row, int from = 0, int to = INT_MAX);
 
  protected:
   std::vector<std::shared_ptr<BZone>> zones_;

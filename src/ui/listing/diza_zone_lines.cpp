@@ -76,10 +76,11 @@ void DizaBodyZoneline::Fill(const DizaRowView& view) {
   regionStart_ = row.regionStart;
 }
 
-void DizaBodyZoneline::Draw(ZonePaint& paint, const QRect& row) {
-  BZoneLine::Draw(paint, row);
-  if (!regionStart_) return;
-  const int x = row.left() + address_->Left() + address_->VisibleWidth();
+void DizaBodyZoneline::Draw(ZonePaint& paint, const QRect& row, int from, int to) {
+  BZoneLine::Draw(paint, row, from, to);
+  const int tick = address_->Left() + address_->VisibleWidth();
+  if (!regionStart_ || tick < from || tick >= to) return;
+  const int x = row.left() + tick;
   paint.painter.fillRect(QRect(x, row.top() + row.height() / 2, 5, 1), ThemeColor(kSlotRegionTick));
 }
 

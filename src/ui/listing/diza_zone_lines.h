@@ -67,7 +67,7 @@ class DizaBodyZoneline final : public DizaZoneline {
   void Build(const DizaLineStyle& style) override;
   void Apply(const DizaLineStyle& style) override;
   void Fill(const DizaRowView& view) override;
-  void Draw(ZonePaint& paint, const QRect& row) override;
+  void Draw(ZonePaint& paint, const QRect& row, int from = 0, int to = INT_MAX) override;
 
   ZoneBookmark* Bookmark() const { return bookmark_; }
   ZoneCollapse* Collapse() const { return collapse_; }
