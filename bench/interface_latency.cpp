@@ -136,17 +136,31 @@ std::string ParserScript(bool blocking) {
   return script;
 }
 
-// The involuntary context switches of this thread so far.
-long Preemptions() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_nivcsw;
-}
+// This thread's context switches so far: the times it slept (a lock, a
+// read) and the times it was pre-empted; and its processor time.
+struct ThreadUse {
+  long sleeps = 0;
+  long preemptions = 0;
+  double cpuUs = 0;
+  static ThreadUse Now() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return {usage.ru_nvcsw, usage.ru_nivcsw, static_cast<double>(cpu.tv_sec) * 1e6 + static_cast<double>(cpu.tv_nsec) / 1e3};
+  }
+};
 
 class Samples {
  public:
-  void Add(Clock::duration d, bool preempted) {
+  // sleeps and cpuUs: of this call, kept for the longest call.
+  void Add(Clock::duration d, bool preempted, long sleeps, double cpuUs) {
     const double us = std::chrono::duration<double, std::micro>(d).count();
+    if (us >= longestUs_) {
+      longestUs_ = us;
+      longestSleeps_ = sleeps;
+      longestCpuUs_ = cpuUs;
+    }
     us_.push_back(us);
     if (preempted) {
       ++preempted_;
@@ -161,23 +175,28 @@ class Samples {
     }
     std::sort(us_.begin(), us_.end());
     const auto at = [&](double q) { return us_[std::min(us_.size() - 1, static_cast<std::size_t>(q * us_.size()))]; };
-    std::printf("%-26s %7zu %10.3f %10.3f %10.3f %8zu %10.3f\n", name, us_.size(), at(0.5) / 1000, at(0.99) / 1000,
-                us_.back() / 1000, preempted_, unpreemptedMax_ / 1000);
+    std::printf("%-26s %7zu %10.3f %10.3f %10.3f %8zu %10.3f %10.3f %6ld\n", name, us_.size(), at(0.5) / 1000,
+                at(0.99) / 1000, us_.back() / 1000, preempted_, unpreemptedMax_ / 1000, longestCpuUs_ / 1000,
+                longestSleeps_);
   }
 
  private:
   std::vector<double> us_;
   std::size_t preempted_ = 0;
   double unpreemptedMax_ = 0;
+  double longestUs_ = 0;
+  long longestSleeps_ = 0;
+  double longestCpuUs_ = 0;
 };
 
 template <typename F>
 void Timed(Samples& samples, F&& f) {
-  const long switches = Preemptions();
+  const ThreadUse before = ThreadUse::Now();
   const Clock::time_point start = Clock::now();
   f();
   const Clock::duration took = Clock::now() - start;
-  samples.Add(took, Preemptions() != switches);
+  const ThreadUse after = ThreadUse::Now();
+  samples.Add(took, after.preemptions != before.preemptions, after.sleeps - before.sleeps, after.cpuUs - before.cpuUs);
 }
 
 struct Operations {
@@ -296,8 +315,11 @@ class Bench {
   }
 
   void Print() {
-    std::printf("\n%-26s %7s %10s %10s %10s %8s %10s\n", "operation (ms)", "count", "median", "p99", "max",
-                "switched", "max unsw.");
+    // For the longest call: the thread's processor time and how often it
+    // slept; a long call with little of either lost its processor to the
+    // host machine.
+    std::printf("\n%-26s %7s %10s %10s %10s %8s %10s %10s %6s\n", "operation (ms)", "count", "median", "p99", "max",
+                "switched", "max unsw.", "max: cpu", "sleeps");
     ops_.fillDuringParse.Print("page fill (parse run)");
     ops_.probeDuringParse.Print("probe other file (parse)");
     ops_.fill.Print("page fill (scans)");

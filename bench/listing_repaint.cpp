@@ -161,8 +161,9 @@ QImage& Target() {
   return image;
 }
 
-void Report(benchmark::State& state, Times& times, Listing& listing) {
+void Report(benchmark::State& state, Times& times, Listing& listing, const bench::MachineSteal& steal) {
   if (times.wall.empty()) return;
+  steal.Report(state);
   std::sort(times.wall.begin(), times.wall.end());
   std::sort(times.cpu.begin(), times.cpu.end());
   state.counters["median_ms"] = times.wall[times.wall.size() / 2];
@@ -177,13 +178,14 @@ void BM_ListingRepaint(benchmark::State& state) {
   Listing& listing = TheListing();
   if (!listing.Ok()) return state.SkipWithError("the document could not be made");
   Times times;
+  const bench::MachineSteal steal;
   for (auto _ : state) {
     state.PauseTiming();
     listing.Pane().GoToAddress(listing.RandomAddress());
     state.ResumeTiming();
     times.Time([&] { listing.Pane().render(&Target()); });
   }
-  Report(state, times, listing);
+  Report(state, times, listing, steal);
 }
 BENCHMARK(BM_ListingRepaint)->Iterations(500)->Unit(benchmark::kMillisecond);
 
@@ -191,13 +193,14 @@ void BM_ListingMoveAndRepaint(benchmark::State& state) {
   Listing& listing = TheListing();
   if (!listing.Ok()) return state.SkipWithError("the document could not be made");
   Times times;
+  const bench::MachineSteal steal;
   for (auto _ : state) {
     times.Time([&] {
       listing.Pane().GoToAddress(listing.RandomAddress());
       listing.Pane().render(&Target());
     });
   }
-  Report(state, times, listing);
+  Report(state, times, listing, steal);
 }
 BENCHMARK(BM_ListingMoveAndRepaint)->Iterations(500)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // What the benchmarks of the Qt windows share: the application object on
 // the offscreen platform, numbers from the environment, and the count of
-// what the stall watch (KORVANE_STALL_LOG) logged while a benchmark ran.
+// what the stall watch (KORVANE_STALL_LOG) logged while a benchmark ran, with
+// the processor time the host took from this machine meanwhile.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "ui/stall_watch.h"
@@ -34,6 +36,35 @@ inline ui::KorvaneApplication& Application() {
   static ui::KorvaneApplication* const application = new ui::KorvaneApplication(argc, argv);
   return *application;
 }
+
+// The time the machine's processors were taken from this virtual machine
+// by its host (the steal column of /proc/stat) from here on. On a shared
+// virtual machine a step can take 20 ms of wall time with 2 ms of thread
+// time and no switch away from its thread: the processor itself was gone.
+// The figure tells such runs apart from the program's own stalls.
+class MachineSteal {
+ public:
+  MachineSteal() : start_(StealTicks()) {}
+  void Report(benchmark::State& state) const {
+    const std::int64_t now = StealTicks();
+    if (start_ < 0 || now < 0) return;
+    state.counters["machine_steal_ms"] = static_cast<double>(now - start_) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
+ private:
+  // Summed over every processor; -1 when the system does not say.
+  static std::int64_t StealTicks() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    std::int64_t field = 0;
+    if (!(stat >> cpu) || cpu != "cpu") return -1;
+    for (int i = 0; i < 8; ++i) {
+      if (!(stat >> field)) return -1;
+    }
+    return field;
+  }
+  std::int64_t start_;
+};
 
 // The stall log's lines from here on, and what they say at the end.
 class StallCount {
@@ -60,9 +91,11 @@ class StallCount {
     state.counters["events_logged"] = static_cast<double>(number - before_);
     state.counters["stalls_over_16ms"] = static_cast<double>(over);
     state.counters["longest_logged_ms"] = longest;
+    steal_.Report(state);
   }
 
  private:
+  MachineSteal steal_;
   const char* log_;
   std::int64_t before_ = 0;
 };

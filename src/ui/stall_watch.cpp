@@ -4,6 +4,11 @@
 #include <QMetaEnum>
 #include <QThread>
 #include <cstdlib>
+#include <ctime>
+#include <tuple>
+#include <utility>
+
+#include <sys/resource.h>
 
 #include "ui/window_events.h"
 
@@ -14,6 +19,21 @@ namespace {
 QString& CurrentScope() {
   static QString scope;
   return scope;
+}
+
+// The interface thread's processor time so far.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The times the interface thread went to sleep (a lock, a read) and was
+// pre-empted so far.
+std::pair<long, long> ThreadSwitches() {
+  rusage usage{};
+  if (getrusage(RUSAGE_THREAD, &usage) != 0) return {0, 0};
+  return {usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
 }  // namespace
@@ -60,6 +80,8 @@ void StallWatch::Begin(QObject* receiver, QEvent* event, int loopLevel) {
   current_.loopLevel = loopLevel;
   current_.blockedAt.reset();
   current_.start = std::chrono::steady_clock::now();
+  current_.cpuStartMs = ThreadCpuMs();
+  std::tie(current_.sleepsAtStart, current_.preemptionsAtStart) = ThreadSwitches();
 }
 
 void StallWatch::End() {
@@ -80,6 +102,8 @@ void StallWatch::Resume(Delivery outer) {
   CurrentScope() = current_.scope;
   current_.blockedAt.reset();
   current_.start = std::chrono::steady_clock::now();
+  current_.cpuStartMs = ThreadCpuMs();
+  std::tie(current_.sleepsAtStart, current_.preemptionsAtStart) = ThreadSwitches();
 }
 
 void StallWatch::Report(const Delivery& delivery) {
@@ -96,7 +120,10 @@ void StallWatch::Report(const Delivery& delivery) {
     if (!delivery.receiverName.isEmpty()) what += " \"" + delivery.receiverName + "\"";
   }
   if (!delivery.scope.isEmpty()) what = delivery.scope + " (" + what + ")";
-  std::fprintf(file_, "%.1f ms  %s\n", static_cast<double>(took.count()) / 1000.0, what.toUtf8().constData());
+  const auto [sleeps, preemptions] = ThreadSwitches();
+  std::fprintf(file_, "%.1f ms  %s  [%.1f ms on the processor, %ld waits, %ld pre-emptions]\n",
+               static_cast<double>(took.count()) / 1000.0, what.toUtf8().constData(), ThreadCpuMs() - delivery.cpuStartMs,
+               sleeps - delivery.sleepsAtStart, preemptions - delivery.preemptionsAtStart);
   std::fflush(file_);
   ++lines_;
 }

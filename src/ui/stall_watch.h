@@ -10,7 +10,11 @@
 // each running loop is timed: an event sent from inside another one is part
 // of it, but a modal dialog's loop runs the interface again, so the event
 // that opened it is timed up to the dialog and again after it, and the
-// dialog's own events are timed as outermost ones. The lines are written
+// dialog's own events are timed as outermost ones. The thread's own
+// processor time tells an event that worked that long from one that did
+// not; the times it slept (waits: a lock, a read) and was pre-empted say
+// why, and an event with neither lost its processor to the host machine.
+// The lines are written
 // after the event, so the watch itself never adds to a stall it reports.
 // Interface thread.
 #pragma once
@@ -75,6 +79,9 @@ class StallWatch {
     QString scope;
     int loopLevel = 0;
     std::chrono::steady_clock::time_point start;
+    double cpuStartMs = 0;
+    long sleepsAtStart = 0;
+    long preemptionsAtStart = 0;
     std::optional<std::chrono::steady_clock::time_point> blockedAt;
   };
 

@@ -1,13 +1,16 @@
 // The interface thread's stall log: an event that keeps the loop busy past
-// the threshold leaves one line with what was handled; quick events, and the
-// events a slow one handles inside itself, leave none.
+// the threshold leaves one line with what was handled and how much of it the
+// thread spent on the processor; quick events, and the events a slow one
+// handles inside itself, leave none.
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 #include <thread>
+#include <vector>
 
 #include "ui/stall_watch.h"
 #include "ui/window_events.h"
@@ -49,7 +52,14 @@ void StallWatchTest::slowEventsLeaveOneLineEachWithWhatWasHandled() {
     QEvent key(QEvent::KeyPress);
     watch.Watch(&target, &key, [&] {
       const StallWatch::Scope scope("command", 301);
-      return slow();
+      // Working, not waiting: 12 ms of the thread's own processor time.
+      timespec start{};
+      timespec now{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+      do {
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      } while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < 12000000L);
+      return true;
     });
     QCOMPARE(watch.LinesWritten(), 3);
 
@@ -73,15 +83,24 @@ void StallWatchTest::slowEventsLeaveOneLineEachWithWhatWasHandled() {
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 4);
-  const QRegularExpression duration("^(\\d+\\.\\d) ms  ");
+  const QRegularExpression parts("^(\\d+\\.\\d) ms  (.*)  \\[(\\d+\\.\\d) ms on the processor, (\\d+) waits, \\d+ pre-emptions\\]$");
+  QStringList handled;
+  std::vector<double> processor;
+  std::vector<int> waits;
   for (const QString& line : lines) {
-    const QRegularExpressionMatch match = duration.match(line);
+    const QRegularExpressionMatch match = parts.match(line);
     QVERIFY2(match.hasMatch() && match.captured(1).toDouble() >= 5.0, qPrintable(line));
+    handled << match.captured(2);
+    processor.push_back(match.captured(3).toDouble());
+    waits.push_back(match.captured(4).toInt());
   }
-  QVERIFY2(lines[0].endsWith("Paint to QObject \"listing\""), qPrintable(lines[0]));
-  QVERIFY2(lines[1].endsWith("message 0x5e0b"), qPrintable(lines[1]));
-  QVERIFY2(lines[2].endsWith("command 301 (KeyPress to QObject \"listing\")"), qPrintable(lines[2]));
-  QVERIFY2(lines[3].endsWith("message 0x5e0d"), qPrintable(lines[3]));
+  QCOMPARE(handled, QStringList({"Paint to QObject \"listing\"", "message 0x5e0b",
+                                 "command 301 (KeyPress to QObject \"listing\")", "message 0x5e0d"}));
+  // The sleeping events waited; the command worked.
+  for (int i : {0, 1, 3}) {
+    QVERIFY2(processor[static_cast<std::size_t>(i)] < 4.0 && waits[static_cast<std::size_t>(i)] >= 1, qPrintable(lines[i]));
+  }
+  QVERIFY2(processor[2] >= 11.9 && waits[2] == 0, qPrintable(lines[2]));
 }
 
 QTEST_MAIN(StallWatchTest)
