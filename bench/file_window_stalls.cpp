@@ -14,8 +14,8 @@
 // KORVANE_STALL_LOG naming a file, it reports the events the stall watch
 // logged over 16 ms and the longest; scans_running tells whether the scans
 // were still at work at the end. The window's first show (the one in which
-// the panes make their off-screen bitmaps and the glyphs of their fonts) is
-// timed apart: wall and thread time, and the longest event of it in the log.
+// every pane lays out, fills its first page and makes the glyphs of its
+// fonts) is timed apart: wall and thread time, and the longest event of it in the log.
 #include <benchmark/benchmark.h>
 
 #include <QImage>

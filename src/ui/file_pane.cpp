@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -66,14 +65,6 @@ FilePane::FilePane(QWidget* parent)
     listing_->SetOnlinePaneShown(shown);
   });
   ApplyLayout(FileLayout{});
-  // The parent's ground shows where a held-back pane is not painted yet.
-  setAutoFillBackground(true);
-  heldBack_ = {{listing_, 0, 2}, {listing_, 1, 2}, {listing_, 0, 0}, {low_, 0, 0}, {side_, 0, 0}};
-  for (QWidget* pane : {static_cast<QWidget*>(listing_), static_cast<QWidget*>(low_), static_cast<QWidget*>(side_)}) {
-    pane->setUpdatesEnabled(false);
-  }
-  // The button bar always has room to paint; the steps start after it.
-  awaitedPaint_ = bar_;
   // Escape is the window's before any pane's key handling sees it.
   qApp->installEventFilter(this);
 }
@@ -248,9 +239,6 @@ bool FilePane::event(QEvent* event) {
       logChangePosted_.store(false);
       LogChanged(lowTabs_);
       return true;
-    case kRevealEvent:
-      RevealNext();
-      return true;
     case kStatusTextEvent: {
       StringW text;
       {
@@ -295,45 +283,7 @@ void FilePane::AskCancelParse() {
   if (parsing != nullptr && ActivitiesOf(*parsing).parse) ProcessAbortFlag().RequestAbort(kAbortParsing);
 }
 
-void FilePane::RevealNext() {
-  if (heldBack_.empty()) {
-    awaitedPaint_ = nullptr;
-    return;
-  }
-  const RevealStep step = heldBack_.front();
-  heldBack_.erase(heldBack_.begin());
-  QWidget* pane = step.pane;
-  const bool paints = pane->isVisible() && !pane->rect().isEmpty();
-  if (step.parts > 0) {
-    // The pane's first-paint work for a band of its rows, with nothing shown:
-    // what the band draws lands in one throwaway pixel.
-    if (paints) {
-      const QRect all = pane->rect();
-      const int top = all.height() * step.part / step.parts;
-      const int bottom = all.height() * (step.part + 1) / step.parts;
-      QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-      pane->render(&pixel, QPoint(), QRegion(0, top, all.width(), bottom - top));
-    }
-    awaitedPaint_ = nullptr;
-    QCoreApplication::postEvent(this, new QEvent(kRevealEvent));
-    return;
-  }
-  // A hidden pane, or one without room, paints nothing now: the next one
-  // need not wait for it.
-  awaitedPaint_ = paints ? pane : nullptr;
-  pane->setUpdatesEnabled(true);
-  if (awaitedPaint_ == nullptr) RevealNext();
-}
-
 bool FilePane::eventFilter(QObject* watched, QEvent* event) {
-  if (awaitedPaint_ != nullptr && event->type() == QEvent::Paint && watched->isWidgetType() &&
-      (watched == awaitedPaint_ || awaitedPaint_->isAncestorOf(static_cast<QWidget*>(watched)))) {
-    // Painted now (the pane or a part of it); the next pane's first paint
-    // comes in an event after this one.
-    awaitedPaint_ = nullptr;
-    QCoreApplication::postEvent(this, new QEvent(kRevealEvent));
-    return false;
-  }
   if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;

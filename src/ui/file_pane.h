@@ -24,15 +24,7 @@
 // and the window's messages. Messages for the listing (and every message for
 // the window's descendants) go on to it. Escape asks to cancel a running
 // parse or find before any pane sees the key.
-//
-// A window's first paint is its most expensive one: every pane makes its
-// off-screen bitmap and the glyphs of its fonts then. So the first show
-// paints the bars only; the listing's bitmap and glyphs are made in two
-// steps (half of its rows painted into a throwaway pixel each), then the
-// listing, the low pane and the side pane are painted each in an event of
-// its own, a step let through once the pane before it has painted (at once
-// when it has no room to paint). Interface thread, except where a member
-// says otherwise.
+// Interface thread, except where a member says otherwise.
 #pragma once
 
 #include <QWidget>
@@ -144,8 +136,6 @@ class FilePane final : public QWidget, public DocumentWindow {
   void OpenParsingPopup();
   void ShowCursorInStatus();
   void StatusFieldClicked(int field);
-  // The next step of the first show.
-  void RevealNext();
 
   std::atomic<FileDocument*> attached_{nullptr};
   std::unique_ptr<FileDocument> document_;
@@ -171,16 +161,6 @@ class FilePane final : public QWidget, public DocumentWindow {
   std::atomic<bool> logChangePosted_{false};
   std::mutex statusMutex_;
   StringW pendingStatus_;
-  // The first show's steps, in order: a band of a held-back pane painted
-  // into a throwaway pixel (parts > 0), or the pane shown (parts 0); and the
-  // pane whose first paint lets the next step through (null: none awaited).
-  struct RevealStep {
-    QWidget* pane;
-    int part;
-    int parts;
-  };
-  std::vector<RevealStep> heldBack_;
-  QWidget* awaitedPaint_ = nullptr;
 };
 
 }  // namespace kv::ui

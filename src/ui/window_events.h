@@ -19,8 +19,6 @@ inline constexpr QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::
 inline constexpr QEvent::Type kLogChangedEvent = static_cast<QEvent::Type>(QEvent::User + 0x5F);
 inline constexpr QEvent::Type kStatusTextEvent = static_cast<QEvent::Type>(QEvent::User + 0x60);
 inline constexpr QEvent::Type kStartEvent = static_cast<QEvent::Type>(QEvent::User + 0x61);
-// A file window shows the next of its panes that have not been painted yet.
-inline constexpr QEvent::Type kRevealEvent = static_cast<QEvent::Type>(QEvent::User + 0x62);
 
 class MessageEvent final : public QEvent {
  public:

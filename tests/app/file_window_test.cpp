@@ -276,10 +276,9 @@ class FileWindowTest : public QObject {
     }
   }
 
-  // The first show paints the bars first, then the listing, the low pane
-  // and the side pane, each in a paint pass of its own; a pane with no room
-  // to paint does not hold back the ones after it.
-  void FirstShowPaintsPaneByPane() {
+  // The first show paints every pane, all in one pass, and so does every
+  // later update; a low pane hidden by the layout comes back when shown.
+  void FirstShowPaintsEveryPane() {
     {
       CodeDocument document;
       FilePane pane;
@@ -288,13 +287,10 @@ class FileWindowTest : public QObject {
       FirstPaints paints(pane);
       pane.show();
       QVERIFY(QTest::qWaitForWindowExposed(&pane));
-      QTRY_VERIFY(paints.side >= 0);
-      QVERIFY(paints.bar >= 1);
-      QVERIFY2(paints.listing > paints.bar, qPrintable(QString("bar %1 listing %2").arg(paints.bar).arg(paints.listing)));
-      QVERIFY2(paints.low > paints.listing, qPrintable(QString("listing %1 low %2").arg(paints.listing).arg(paints.low)));
-      QVERIFY2(paints.side > paints.low, qPrintable(QString("low %1 side %2").arg(paints.low).arg(paints.side)));
-      QVERIFY(pane.SideTabs()->updatesEnabled() && pane.LowPane()->updatesEnabled() && pane.Listing()->updatesEnabled());
-      // From then on a pane paints with the others.
+      QTRY_VERIFY(paints.side >= 0 && paints.low >= 0 && paints.bar >= 0 && paints.listing >= 0);
+      QCOMPARE(paints.listing, paints.bar);
+      QCOMPARE(paints.low, paints.bar);
+      QCOMPARE(paints.side, paints.bar);
       const int before = paints.pass;
       paints.bar = paints.listing = paints.low = paints.side = -1;
       for (QWidget* part : {static_cast<QWidget*>(pane.ButtonBar()), static_cast<QWidget*>(pane.Listing()),
@@ -307,13 +303,11 @@ class FileWindowTest : public QObject {
       QCOMPARE(paints.side, paints.bar);
       QVERIFY(paints.bar > before);
     }
-    // The low pane hidden, and the side pane at its largest: all shown.
     kv::FileLayout layout;
     layout.lowShow = false;
     layout.sideSize = 80;
     Window w(QSize(900, 600), layout);
-    QTRY_VERIFY(w.pane.SideTabs()->updatesEnabled());
-    QVERIFY(w.pane.LowPane()->updatesEnabled() && w.pane.Listing()->updatesEnabled());
+    QVERIFY(!w.Low()->isVisible());
     QVERIFY(w.pane.Command(kv::kCmdLowPane));
     QVERIFY(w.Low()->isVisible());
   }
@@ -872,7 +866,7 @@ class FileWindowTest : public QObject {
     QVERIFY(!listing->Strip()->IsPushed(kv::kCmdShowOnlineComments));
 
     QVERIFY(pane.Command(kv::kCmdShowOnlineComments));
-    QTest::qWait(100);  // the window's first show paints pane by pane
+    QTest::qWait(100);  // the window's first show
     QVERIFY(online->isVisible());
     QVERIFY(listing->Strip()->IsPushed(kv::kCmdShowOnlineComments));
     const QRect beside = InPane(pane, online);
