@@ -108,12 +108,17 @@ void ReferIndex::PrepareAppends(std::size_t count, std::vector<std::pair<void*, 
   if (inFlight_) return;
   ReferList& list = *list_;
   const int from = list.Count();
-  if (from > INT32_MAX - 1) return;
-  list.Reserve(from);
-  const int k = list.ChunkOf(from);
-  const TChunkBunker<_REFER_PAIR>& chunk = list.Chunk(k);
-  const std::size_t room = static_cast<std::size_t>(chunk.BaseIndex() + chunk.Size() - from);
-  ranges->emplace_back(chunk.Data() + (from - chunk.BaseIndex()), std::min(count, room) * sizeof(_REFER_PAIR));
+  if (count == 0 || from > INT32_MAX - 1) return;
+  // The appends may run past the end of the last chunk into a new one: that
+  // one is made here too, and its first pages prefaulted like the rest.
+  const int last = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(from) + count - 1, INT32_MAX - 1));
+  list.Reserve(last);
+  for (int at = from; at <= last;) {
+    const TChunkBunker<_REFER_PAIR>& chunk = list.Chunk(list.ChunkOf(at));
+    const int end = std::min(last + 1, chunk.BaseIndex() + chunk.Size());
+    ranges->emplace_back(chunk.Data() + (at - chunk.BaseIndex()), static_cast<std::size_t>(end - at) * sizeof(_REFER_PAIR));
+    at = end;
+  }
 }
 
 void ReferIndex::Prefault(const std::vector<std::pair<void*, std::size_t>>& ranges) {

@@ -82,8 +82,8 @@ class ReferIndex {
   void Install(std::unique_ptr<ReferList> merged);
 
   // The memory the next count Adds may write first, made ready under the
-  // owner's lock: the pending buffer grown to hold them, the list given its
-  // next chunk when it is full, and the address ranges they will write into
+  // owner's lock: the pending buffer grown to hold them, the list given
+  // every chunk they reach, and the address ranges they will write into
   // appended to ranges, for Prefault with no lock held. A fresh page of a
   // large block is cleared by the system when it is first written (two
   // megabytes at a time), which would otherwise happen inside the lock.

@@ -151,5 +151,33 @@ TEST(ReferIndexTest, TakeRangeAndRemoveEachFilterThePendingPairs) {
   EXPECT_EQ(list.At(1), (_REFER_PAIR{3, 7}));
 }
 
+// The memory the next appends write is made ready before they run (under
+// the owner's lock they must not fault in fresh pages): every slot they fill,
+// in the list or in the pending buffer, lies in a range that PrepareAppends
+// handed out, also when the appends cross into the list's next chunk.
+TEST(ReferIndexTest, PreparedRangesCoverEverySlotTheNextAppendsWrite) {
+  const auto inRanges = [](const void* slot, const std::vector<std::pair<void*, std::size_t>>& ranges) {
+    const auto* at = static_cast<const char*>(slot);
+    return std::any_of(ranges.begin(), ranges.end(), [at](const std::pair<void*, std::size_t>& range) {
+      const auto* begin = static_cast<const char*>(range.first);
+      return at >= begin && at + sizeof(_REFER_PAIR) <= begin + range.second;
+    });
+  };
+  for (const int before : {0, kReferListChunk - 10, kReferListChunk, 2 * kReferListChunk - 1}) {
+    SCOPED_TRACE(before);
+    ReferIndex index;
+    for (int i = 0; i < before; ++i) index.Add({static_cast<Address>(i), 0});
+    constexpr std::size_t kAppends = 100;
+    std::vector<std::pair<void*, std::size_t>> ranges;
+    index.PrepareAppends(kAppends, &ranges);
+    const int capacity = index.Merged().Capacity();
+    for (std::size_t k = 0; k < kAppends; ++k) index.Add({static_cast<Address>(before + static_cast<int>(k)), 0});
+    EXPECT_EQ(index.Merged().Capacity(), capacity) << "a chunk was made by the appends themselves";
+    const ReferList& list = index.Merged();
+    ASSERT_EQ(list.Count(), before + static_cast<int>(kAppends));
+    for (int i = before; i < list.Count(); ++i) ASSERT_TRUE(inRanges(&list.At(i), ranges)) << "slot " << i;
+  }
+}
+
 }  // namespace
 }  // namespace kv
