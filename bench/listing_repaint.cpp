@@ -39,7 +39,6 @@
 #include "scans/scan_stringz_thread.h"
 #include "support/idle_document.h"
 #include "ui/listing/file_diza_pane.h"
-#include "platform/lock.h"
 #include "qt_bench_support.h"
 #include "ui/stall_watch.h"
 
@@ -238,12 +237,4 @@ BENCHMARK(BM_ListingScrollStalls)->Iterations(50)->Unit(benchmark::kMillisecond)
 }  // namespace
 }  // namespace kv
 
-int main(int argc, char** argv) {
-#ifdef KORVANE_LOCK_STATS
-  // In a lock-statistics build: the workers' holds longer than this many
-  // milliseconds print where they ended (the interface thread's own do not).
-  kv::lockStatsSkip = true;
-  kv::lockStatsReportNs.store(kv::bench::EnvNumber("KORVANE_LOCK_REPORT_MS", 0) * 1000000);
-#endif
-  return kv::bench::QtBenchmarkMain(argc, argv);
-}
+int main(int argc, char** argv) { return kv::bench::QtBenchmarkMain(argc, argv); }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/lock.h"
 #include "ui/stall_watch.h"
 
 namespace kv::bench {
@@ -121,6 +122,13 @@ Window& SharedWindow() {
 }
 
 inline int QtBenchmarkMain(int argc, char** argv) {
+#ifdef KORVANE_LOCK_STATS
+  // In a lock-statistics build: the workers' holds longer than
+  // KORVANE_LOCK_REPORT_MS print where they ended (the interface thread's
+  // own are not counted).
+  lockStatsSkip = true;
+  lockStatsReportNs.store(EnvNumber("KORVANE_LOCK_REPORT_MS", 0) * 1000000);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
