@@ -1,7 +1,7 @@
 // BMultiZone: the row window that hosts zone lines. It turns keys, the
 // wheel and the mouse into pager moves and zone clicks, and paints its rows
-// off screen at full line width, then copies the frozen columns unscrolled
-// and the rest from the horizontal offset on.
+// into the window's backing store: the frozen columns unscrolled, the rest
+// of each line from the horizontal offset on.
 //
 // Keys: Page Up/Down, Up/Down move by page and line, Left/Right scroll one
 // step sideways, Home/End to the sideways start and end, Ctrl+Home/End to
@@ -19,7 +19,6 @@
 #pragma once
 
 #include <QBasicTimer>
-#include <QPixmap>
 #include <QWidget>
 #include <cstdint>
 
