@@ -24,7 +24,6 @@ void* BMemoryCluster::Take(std::size_t index, std::size_t n) {
   void* at = b.data + (b.size - b.free);
   b.free -= n;
   used_ += n;
-  UpdateRoom(index);
   return at;
 }
 
@@ -92,10 +91,16 @@ void* BMemoryCluster::Alloc(std::size_t n, std::size_t alignment) {
     alignment = alignof(std::max_align_t);
   for (std::size_t index = FirstWithRoom(0, n); index != kNone; index = FirstWithRoom(index + 1, n)) {
     const std::size_t pad = Fit(blocks_[index], n, alignment);
-    if (pad != SIZE_MAX) return static_cast<unsigned char*>(Take(index, pad + n)) + pad;
+    if (pad != SIZE_MAX) return TakeFirstFit(index, pad + n) + pad;
   }
   // A fresh block's data area is aligned for anything.
-  return Take(AppendBlock(n), n);
+  return TakeFirstFit(AppendBlock(n), n);
+}
+
+unsigned char* BMemoryCluster::TakeFirstFit(std::size_t index, std::size_t n) {
+  auto* at = static_cast<unsigned char*>(Take(index, n));
+  UpdateRoom(index);
+  return at;
 }
 
 std::size_t BMemoryCluster::UsedBytes() const { return used_; }

@@ -65,7 +65,9 @@ class BMemoryCluster {
     std::size_t free;
   };
 
-  // Serves n bytes from block `index`, which must have room for them.
+  // Serves n bytes from block `index`, which must have room for them. The
+  // room tree is Alloc's alone: a record pool takes from its last block
+  // only and never searches, so its adds leave the tree as it is.
   void* Take(std::size_t index, std::size_t n);
   // Padding needed before n aligned bytes in b, or SIZE_MAX when they do not fit.
   static std::size_t Fit(const Block& b, std::size_t n, std::size_t alignment);
@@ -82,6 +84,8 @@ class BMemoryCluster {
   std::size_t FirstWithRoom(std::size_t from, std::size_t n) const;
   // Block `index`'s free area changed: the nodes above its leaf follow.
   void UpdateRoom(std::size_t index);
+  // Take for Alloc, with the tree kept up to date.
+  unsigned char* TakeFirstFit(std::size_t index, std::size_t n);
 
   // room_[1] is the root; node k has children 2k and 2k + 1; block i is
   // leaf leaves_ + i. Leaves past the last block hold 0.
